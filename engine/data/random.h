@@ -1,0 +1,25 @@
+#pragma once
+// The one seeded random source of the game. A run logs its seed; giving the
+// seed back replays the same draws.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  static void seed(uint64_t s);
+  static uint64_t currentSeed();
+  // Uniform on [a, b) when a < b, on (b, a] when a > b, a when equal.
+  // So range(60, 45) gives 46 to 60.
+  static int range(int a, int b);
+  // Uniform on [a, b], both ends included.
+  static float range(float a, float b);
+  // Uniform on [0, 1].
+  static float value();
+  // A seed from the clock, for runs that were not given one.
+  static uint64_t freshSeed();
+  static std::mt19937_64& engine();
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#pragma once
+// Media state kept by the engine: virtual cameras and the live camera,
+// particle systems, audio sources and the global volume, animators and the
+// video player. The front end turns it into pictures and sound; headless
+// runs keep the state only (playing flags end when their time is up).
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/component.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+// A camera the live-camera choice can pick: the active one of highest
+// priority, the most recently activated among equals.
+class VirtualCamera : public Behaviour<VirtualCamera> {
+ public:
+  int priority = 10;
+  Ref<GameObject> follow;      // position = follow's position + followOffset (world axes)
+  Ref<GameObject> lookAt;      // turn to look at it
+  glm::vec3 followOffset{0, 1.5f, 2.0f};
+  float followDamping = 0.15f; // seconds to catch up; 0 = rigid
+  float noiseAmplitudeGain = 0;
+  float noiseFrequencyGain = 0;
+  float fieldOfView = 60;      // vertical, degrees
+  float nearClip = 0.1f;
+  float farClip = 1000;
+
+  void onEnable() override;
+  uint64_t activationSerial() const { return *serial_; }
+
+ private:
+  Fresh<uint64_t> serial_;
+};
+
+// The pose the scene is seen from this frame.
+struct CameraPose {
+  glm::vec3 position{0, 1, 10};
+  glm::quat rotation{1, 0, 0, 0};
+  float fieldOfView = 60;
+  float nearClip = 0.1f;
+  float farClip = 1000;
+  glm::mat4 view() const;
+  glm::mat4 projection(float aspect) const;
+};
+
+enum class ParticleLook { Burst, Trail, SpeedLines, Puff, Sparkle, Smoke, Glass, Flame };
+
+class ParticleSystem : public Behaviour<ParticleSystem> {
+ public:
+  ParticleLook look = ParticleLook::Burst;
+  float duration = 1.0f;       // seconds of emission
+  bool loop = false;
+  bool playOnAwake = false;
+  int burstCount = 20;         // emitted at play
+  float rate = 0;              // per second while emitting
+  float lifetime = 0.8f;
+  float speed = 5;
+  float size = 0.5f;
+  float gravity = 0;
+  Color colorStart{1, 1, 1, 1};
+  Color colorEnd{1, 1, 1, 0};
+  bool worldSpace = true;
+
+  void play();
+  void stop();                 // stops emitting; live particles fade out
+  void clear();
+  bool isPlaying() const;      // emitting or particles still alive
+  bool isEmitting() const;
+  // Bumped at each play(), so the front end can start a fresh burst.
+  uint64_t playSerial() const { return *serial_; }
+  double playStartTime() const { return *startTime_; }
+  void start() override;
+
+ private:
+  Fresh<uint64_t> serial_;
+  Fresh<double> startTime_;
+  Fresh<double> stopTime_;
+  Fresh<bool> playing_;
+};
+
+// Clip names are those of the synthesised set (see clips.h).
+class AudioSource : public Behaviour<AudioSource> {
+ public:
+  std::string clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool spatial = false;        // quieter with distance from the camera
+
+  void play();
+  void stop();
+  bool isPlaying() const;
+  uint64_t playSerial() const { return *serial_; }
+  double playStartTime() const { return *startTime_; }
+  void start() override;
+  void onDisable() override;
+
+ private:
+  Fresh<uint64_t> serial_;
+  Fresh<double> startTime_;
+  Fresh<bool> playing_;
+};
+
+// Simple procedural animations applied to the object's own local transform
+// around its rest pose: "flap" (wings), "fall" (a figure toppling), "bob",
+// "spin", "wobble", "idle".
+class Animator : public Behaviour<Animator> {
+ public:
+  std::string animation = "idle";
+  float speed = 1;
+  float amount = 1;            // amplitude scale
+  double time() const { return *time_; }
+  void awake() override;
+  void onEnable() override;
+  void update() override;
+
+ private:
+  Fresh<double> time_;
+  Fresh<bool> restTaken_;
+  Fresh<glm::vec3> restPos_;
+  Fresh<glm::quat> restRot_;
+};
+
+class VideoPlayer : public Behaviour<VideoPlayer> {
+ public:
+  std::string clip;            // a generated intro by name
+  float length = 3;            // seconds
+  bool playOnAwake = false;
+  void play();
+  void stop();
+  bool isPlaying() const;
+  double playTime() const;
+  Event loopPointReached;      // at the end of the clip
+  void update() override;
+
+ private:
+  Fresh<bool> playing_;
+  Fresh<double> startTime_;
+};
+
+class MediaSystem : public System {
+ public:
+  explicit MediaSystem(Runtime& rt);
+  void afterLateUpdate(double dt) override;
+  void sceneUnloading(Scene&) override;
+
+  // The live virtual camera (nullptr if none) and the pose to draw from,
+  // with its noise shake and the blend from the previous camera.
+  VirtualCamera* liveCamera() const;
+  const CameraPose& pose() const { return pose_; }
+  float globalVolume() const { return volume_; }
+  void setGlobalVolume(float v) { volume_ = v; }
+  float blendTime = 0.6f;      // seconds of a cut between cameras
+  uint64_t nextActivationSerial() { return ++serial_; }
+
+ private:
+  Runtime& rt_;
+  CameraPose pose_;
+  CameraPose from_;
+  VirtualCamera* last_ = nullptr;
+  double blendLeft_ = 0;
+  float volume_ = 1;
+  uint64_t serial_ = 0;
+  double noiseTime_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// The base of everything that lives on a scene object.
+//
+// The runtime calls these at fixed moments (see DESIGN.md, "Lifecycle"):
+// awake once when the object is first active, onEnable/onDisable on every
+// switch, start once before the first update or fixedUpdate, then update,
+// lateUpdate, fixedUpdate and the contact callbacks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/scene/contact.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Runtime;
+struct TypeInfo;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component& o) : enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // --- lifecycle, overridden by subclasses ---
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(const Contact&) {}
+  virtual void onTriggerExit(const Contact&) {}
+  virtual void onCollisionEnter(const Contact&) {}
+  virtual void onCollisionStay(const Contact&) {}
+  virtual void onCollisionExit(const Contact&) {}
+  virtual void onApplicationPause(bool paused) {}
+  virtual void onApplicationQuit() {}
+
+  // --- identity ---
+  GameObject& gameObject() const { return *owner_; }
+  Scene& scene() const;
+  Runtime& runtime() const;
+  const std::shared_ptr<Life>& lifeToken() const { return life_.token(); }
+  bool destroyRequested() const { return life_.dying(); }
+  // The registered type name ("gamePlayManager"); the C++ name if unregistered.
+  std::string typeName() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  // --- scheduled calls, in game time (DESIGN.md, "Scheduled calls") ---
+  void invoke(const std::string& name, double delay, std::function<void()> fn);
+  void invokeRepeating(const std::string& name, double delay, double period, std::function<void()> fn);
+  void cancelInvoke(const std::string& name);
+  void cancelInvoke();
+  bool isInvoking(const std::string& name) const;
+
+  // A copy for instantiate; the CRTP helper below provides it.
+  virtual std::unique_ptr<Component> clone() const = 0;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  Lifetime life_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+  bool started_ = false;
+};
+
+// Derive from Behaviour<T> to get clone() for free: a copy of the fields
+// (references are remapped by instantiate through the registry).
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+// A member that is runtime state, not content: copying a component (a prefab
+// instance) starts it afresh.
+template <class T>
+struct Fresh {
+  T value{};
+  Fresh() = default;
+  Fresh(const Fresh&) {}
+  Fresh& operator=(const Fresh&) { value = T{}; return *this; }
+  T* operator->() { return &value; }
+  const T* operator->() const { return &value; }
+  T& operator*() { return value; }
+  const T& operator*() const { return value; }
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Weak handles to scene objects and components.
+//
+// Every object and component owns a small shared Life token. A Ref keeps the
+// token, so it can tell "destroyed" from "alive" without touching freed
+// memory: after destruction it reads as empty.
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/scene/errors.h"
+
+namespace engine {
+
+struct Life {
+  bool alive = true;   // false once the object is gone for good
+  bool dying = false;  // destruction requested; takes effect at frame end
+};
+
+class Lifetime {
+ public:
+  Lifetime() : life_(std::make_shared<Life>()) {}
+  // A copy (clone of a prefab) is a new life, never a share of the old one.
+  Lifetime(const Lifetime&) : life_(std::make_shared<Life>()) {}
+  Lifetime& operator=(const Lifetime&) { return *this; }
+  ~Lifetime() { life_->alive = false; }
+
+  const std::shared_ptr<Life>& token() const { return life_; }
+  bool dying() const { return life_->dying; }
+
+ private:
+  std::shared_ptr<Life> life_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.get()->lifeToken() : nullptr) {}
+
+  T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return &deref(); }
+  T& operator*() const { return deref(); }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { ptr_ = nullptr; life_.reset(); }
+
+ private:
+  T& deref() const {
+    T* p = get();
+    if (!p) throw MissingReference(life_ ? "reference to a destroyed object" : "reference not set");
+    return *p;
+  }
+  T* ptr_ = nullptr;
+  std::shared_ptr<const Life> life_;
+};
+
+}  // namespace engine

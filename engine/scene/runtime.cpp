@@ -1,0 +1,212 @@
+#include "engine/scene/runtime.h"
+
+#include <cmath>
+
+#include "engine/data/log.h"
+#include "engine/data/prefs.h"
+#include "engine/data/random.h"
+#include "engine/input/input.h"
+#include "engine/media/media.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/services.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_file.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+Runtime::Runtime(RuntimeConfig config)
+    : config_(std::move(config)), screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
+  registerEngineComponents();
+  Random::seed(config_.seed);
+  tweens_ = std::make_unique<TweenSystem>();
+  input_ = std::make_unique<Input>();
+  ui_ = std::make_unique<UiSystem>(*this);
+  media_ = std::make_unique<MediaSystem>(*this);
+  assets_ = std::make_unique<Assets>(config_.assetDir);
+  SandboxConfig sandbox;
+  if (!config_.dataDir.empty()) sandbox.database = config_.dataDir / "gameservice.sqlite3";
+  addSystem(std::make_unique<Services>(*this, sandbox));
+  installPhysics(*this);
+  scheduler_.setGuard([this](Component* c, const std::string& name, const std::function<void()>& fn) {
+    guarded(c, name.c_str(), fn);
+  });
+}
+
+Runtime::~Runtime() {
+  // Objects go first: their components may still talk to the systems.
+  if (scene_) {
+    for (System* s : systemOrder_) s->sceneUnloading(*scene_);
+    scene_.reset();
+  }
+  scheduler_.clear();
+  systemOrder_.clear();
+  systems_.clear();
+}
+
+Prefs& Runtime::prefs() {
+  if (!prefs_) {
+    std::filesystem::path file;
+    if (!config_.dataDir.empty()) {
+      std::filesystem::create_directories(config_.dataDir);
+      file = config_.dataDir / "prefs.sqlite3";
+    }
+    prefs_ = std::make_unique<Prefs>(file);
+  }
+  return *prefs_;
+}
+
+Services& Runtime::services() { return *system<Services>(); }
+
+// --- scenes ---
+
+Scene& Runtime::newEmptyScene(const std::string& name) {
+  unloadScene();
+  scene_ = std::make_unique<Scene>(this, name, -1);
+  for (System* s : systemOrder_) s->sceneReady(*scene_);
+  return *scene_;
+}
+
+void Runtime::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneTable_.size()))
+    throw LookupError("no scene with build index " + std::to_string(buildIndex));
+  pendingLoad_ = buildIndex;
+}
+
+void Runtime::loadScene(const std::string& name) {
+  for (size_t i = 0; i < sceneTable_.size(); ++i)
+    if (sceneTable_[i].name == name) return loadScene(static_cast<int>(i));
+  throw LookupError("no scene named \"" + name + "\"");
+}
+
+void Runtime::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(sceneTable_.size()))
+    throw LookupError("no scene with build index " + std::to_string(buildIndex));
+  const auto& e = sceneTable_[buildIndex];
+  loadSceneFile(assets_->path("scenes/" + e.file), e.name, buildIndex);
+}
+
+void Runtime::unloadScene() {
+  if (!scene_) return;
+  for (System* s : systemOrder_) s->sceneUnloading(*scene_);
+  std::vector<GameObject*> roots;
+  for (auto& r : scene_->roots()) roots.push_back(r.get());
+  for (GameObject* r : roots) scene_->destroy(*r);
+  scene_->flushDestroyed();
+  scene_.reset();
+}
+
+void Runtime::loadSceneFile(const std::filesystem::path& file, const std::string& name, int buildIndex) {
+  // Build first: a bad file leaves the running scene as it was.
+  auto next = std::make_unique<Scene>(this, name.empty() ? file.stem().string() : name, buildIndex);
+  loadSceneInto(*next, file, *assets_);
+  finishSceneLoad(std::move(next));
+}
+
+void Runtime::finishSceneLoad(std::unique_ptr<Scene> next) {
+  unloadScene();
+  scene_ = std::move(next);
+  for (System* s : systemOrder_) s->sceneReady(*scene_);
+  scene_->awakeAll();
+  ++sceneLoads_;
+  Log::info("scene \"" + scene_->name() + "\" loaded");
+  auto subs = sceneLoadedSubs_;
+  for (auto& [id, fn] : subs) {
+    bool still = false;
+    for (auto& s : sceneLoadedSubs_) still |= s.first == id;
+    if (still) guarded(nullptr, "sceneLoaded", [&] { fn(*scene_); });
+  }
+  scene_->runStarts();
+}
+
+int Runtime::subscribeSceneLoaded(std::function<void(Scene&)> fn) {
+  sceneLoadedSubs_.emplace_back(nextSubId_, std::move(fn));
+  return nextSubId_++;
+}
+
+void Runtime::unsubscribeSceneLoaded(int id) {
+  for (auto it = sceneLoadedSubs_.begin(); it != sceneLoadedSubs_.end(); ++it)
+    if (it->first == id) {
+      sceneLoadedSubs_.erase(it);
+      return;
+    }
+}
+
+// --- running ---
+
+void Runtime::frame(double dt) {
+  if (!scene_) newEmptyScene();
+  const int steps = clock_.beginFrame(dt);
+  input_->beginFrame(*this);
+  for (System* s : systemOrder_) s->beginFrame();
+  ui_->beginFrame();
+  for (int i = 0; i < steps; ++i) {
+    clock_.beginFixedStep();
+    scene_->runStarts();
+    scene_->callAll(&Component::fixedUpdate, "fixedUpdate");
+    for (System* s : systemOrder_) s->fixedStep(clock_.fixedDeltaTime());
+    clock_.endFixedStep();
+  }
+  scene_->runStarts();
+  scene_->callAll(&Component::update, "update");
+  scheduler_.run(clock_.time());
+  tweens_->advance(clock_.frameDeltaTime());
+  scene_->callAll(&Component::lateUpdate, "lateUpdate");
+  media_->afterLateUpdate(clock_.frameDeltaTime());
+  for (System* s : systemOrder_) s->afterLateUpdate(clock_.frameDeltaTime());
+  scene_->flushDestroyed();
+  for (System* s : systemOrder_) s->endOfFrame();
+  if (pendingLoad_ >= 0) {
+    const int idx = pendingLoad_;
+    pendingLoad_ = -1;
+    loadSceneNow(idx);
+  }
+  if (render_) render_();
+}
+
+void Runtime::runFor(double seconds) {
+  const int64_t frames = std::llround(seconds / config_.frameTime);
+  for (int64_t i = 0; i < frames && !quitRequested_; ++i) frame();
+}
+
+bool Runtime::runUntil(const std::function<bool()>& pred, double maxSeconds) {
+  const double end = clock_.time() + maxSeconds;
+  while (clock_.time() < end && !quitRequested_) {
+    if (pred()) return true;
+    frame();
+  }
+  return pred();
+}
+
+void Runtime::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (scene_) scene_->broadcastPause(paused);
+}
+
+void Runtime::quit() {
+  if (quitRequested_) return;
+  if (scene_) scene_->broadcastQuit();
+  quitRequested_ = true;
+}
+
+void Runtime::openUrl(const std::string& url) {
+  openedUrls_.push_back(url);
+  Log::info("open link " + url);
+}
+
+void Runtime::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    ++errors_;
+    std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
+    const std::string key = where + "|" + e.what();
+    const int n = ++errorCounts_[key];
+    if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene_file.h"
+
+namespace engine {
+
+Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
+    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() { roots_.clear(); }
+
+Runtime& Scene::runtime() const {
+  if (!runtime_) throw LookupError("scene \"" + name_ + "\" has no runtime");
+  return *runtime_;
+}
+
+// --- creation ---
+
+GameObject& Scene::createObject(const std::string& name, GameObject* parent) {
+  return adopt(std::make_unique<GameObject>(name), parent);
+}
+
+GameObject& Scene::adopt(std::unique_ptr<GameObject> root, GameObject* parent, bool deferLifecycle) {
+  GameObject& ref = *root;
+  root->parent_ = parent;
+  if (parent)
+    parent->children_.push_back(std::move(root));
+  else
+    roots_.push_back(std::move(root));
+  ref.setSceneRecursive(this);
+  ref.markWorldDirty();
+  markStructureChanged();
+  std::vector<GameObject*> on;
+  ref.refreshActive(parent ? parent->activeInHierarchy_ : true, &on, nullptr);
+  if (!deferLifecycle) runActivation(on, {});
+  return ref;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+  auto copy = cloneTree(original);
+  copy->setName(original.name() + "(Clone)");
+  return adopt(std::move(copy), parent);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               GameObject* parent) {
+  auto copy = cloneTree(original);
+  copy->setName(original.name() + "(Clone)");
+  copy->parent_ = parent;  // so that world placement is relative to the parent
+  copy->setPosition(position);
+  copy->setRotation(rotation);
+  copy->parent_ = nullptr;
+  return adopt(std::move(copy), parent);
+}
+
+// --- lifecycle ---
+
+void Scene::enableComponent(Component& c) {
+  c.enabledCalled_ = true;
+  if (runtime_)
+    runtime_->guarded(&c, "onEnable", [&] { c.onEnable(); });
+  else
+    c.onEnable();
+}
+
+void Scene::disableComponent(Component& c) {
+  c.enabledCalled_ = false;
+  if (runtime_)
+    runtime_->guarded(&c, "onDisable", [&] { c.onDisable(); });
+  else
+    c.onDisable();
+}
+
+void Scene::runActivation(const std::vector<GameObject*>& on, const std::vector<GameObject*>& off) {
+  for (GameObject* o : off) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.enabledCalled_ && !o->activeInHierarchy_) disableComponent(c);
+    }
+  }
+  for (GameObject* o : on) {
+    // Indices, not iterators: an awake may add components to its own object.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->activeInHierarchy_) break;
+      Component& c = *o->components_[i];
+      if (c.destroyRequested()) continue;
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        if (runtime_)
+          runtime_->guarded(&c, "awake", [&] { c.awake(); });
+        else
+          c.awake();
+      }
+      if (c.enabled_ && !c.enabledCalled_ && o->activeInHierarchy_ && !c.destroyRequested()) enableComponent(c);
+    }
+  }
+}
+
+void Scene::awakeAll() {
+  std::vector<GameObject*> on;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_) on.push_back(&o);
+    return true;
+  });
+  runActivation(on, {});
+}
+
+const std::vector<Component*>& Scene::orderedComponents() {
+  if (orderDirty_) {
+    ordered_.clear();
+    visit([&](GameObject& o) {
+      for (auto& c : o.components_) ordered_.push_back(c.get());
+      return true;
+    });
+    orderDirty_ = false;
+  }
+  return ordered_;
+}
+
+void Scene::runStarts() {
+  const std::vector<Component*> list = orderedComponents();
+  for (Component* c : list) {
+    if (c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    if (runtime_)
+      runtime_->guarded(c, "start", [c] { c->start(); });
+    else
+      c->start();
+  }
+}
+
+void Scene::callAll(void (Component::*fn)(), const char* phase) {
+  const std::vector<Component*> list = orderedComponents();
+  for (Component* c : list) {
+    if (!c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+    if (runtime_)
+      runtime_->guarded(c, phase, [c, fn] { (c->*fn)(); });
+    else
+      (c->*fn)();
+  }
+}
+
+void Scene::broadcastPause(bool paused) {
+  const std::vector<Component*> list = orderedComponents();
+  for (Component* c : list)
+    if (!c->destroyRequested() && c->isActiveAndEnabled())
+      runtime().guarded(c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
+}
+
+void Scene::broadcastQuit() {
+  const std::vector<Component*> list = orderedComponents();
+  for (Component* c : list)
+    if (!c->destroyRequested() && c->isActiveAndEnabled())
+      runtime().guarded(c, "onApplicationQuit", [c] { c->onApplicationQuit(); });
+}
+
+// --- destruction ---
+
+static void markDying(GameObject& o, Scheduler* sched) {
+  o.lifeToken()->dying = true;
+  for (auto& c : o.components()) {
+    c->lifeToken()->dying = true;
+    if (sched) sched->cancelAll(c.get());
+  }
+  for (auto& ch : o.children()) markDying(*ch, sched);
+}
+
+void Scene::destroy(GameObject& obj) {
+  if (obj.destroyRequested()) return;
+  markDying(obj, runtime_ ? &runtime_->scheduler() : nullptr);
+  pendingObjects_.emplace_back(&obj);
+}
+
+void Scene::destroy(Component& c) {
+  if (c.destroyRequested()) return;
+  c.lifeToken()->dying = true;
+  if (runtime_) runtime_->scheduler().cancelAll(&c);
+  pendingComponents_.emplace_back(&c);
+}
+
+void Scene::notifyDestroy(GameObject& obj) {
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.enabledCalled_) disableComponent(c);
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i) notifyDestroy(*obj.children_[i]);
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.awoken_) {
+      if (runtime_)
+        runtime_->guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+      else
+        c.onDestroy();
+    }
+  }
+}
+
+void Scene::destroyNow(GameObject& obj) {
+  notifyDestroy(obj);
+  auto& from = obj.parent_ ? obj.parent_->children_ : roots_;
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == &obj) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      from.erase(it);
+      markStructureChanged();
+      doomed.reset();
+      return;
+    }
+}
+
+void Scene::destroyComponentNow(Component& c) {
+  GameObject& o = *c.owner_;
+  if (c.enabledCalled_) disableComponent(c);
+  if (c.awoken_) {
+    if (runtime_)
+      runtime_->guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    else
+      c.onDestroy();
+  }
+  auto& v = o.components_;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->get() == &c) {
+      std::unique_ptr<Component> doomed = std::move(*it);
+      v.erase(it);
+      markStructureChanged();
+      return;
+    }
+}
+
+void Scene::flushDestroyed() {
+  // onDestroy may ask for more destruction; go until nothing is left.
+  for (int rounds = 0; rounds < 64 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++rounds) {
+    auto comps = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (auto& r : comps)
+      if (Component* c = r.get()) {
+        bool ownerDying = false;
+        for (GameObject* o = &c->gameObject(); o; o = o->parent_) ownerDying |= o->destroyRequested();
+        if (!ownerDying) destroyComponentNow(*c);
+      }
+    auto objs = std::move(pendingObjects_);
+    pendingObjects_.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) {
+        bool ancestorPending = false;
+        for (GameObject* p = o->parent_; p; p = p->parent_) ancestorPending |= p->destroyRequested();
+        if (!ancestorPending) destroyNow(*o);
+      }
+  }
+}
+
+// --- look-ups ---
+
+void Scene::visit(const std::function<bool(GameObject&)>& fn) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!fn(*o)) return;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+GameObject* Scene::tryFind(std::string_view name) const {
+  GameObject* found = nullptr;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && !o.destroyRequested() && o.name_ == name) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject& Scene::find(std::string_view name) const {
+  if (auto* o = tryFind(name)) return *o;
+  throw LookupError("no active object named \"" + std::string(name) + "\"");
+}
+
+GameObject* Scene::tryFindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && !o.destroyRequested() && o.tag_ == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject& Scene::findWithTag(std::string_view tag) const {
+  if (auto* o = tryFindWithTag(tag)) return *o;
+  throw LookupError("no active object tagged \"" + std::string(tag) + "\"");
+}
+
+std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  visit([&](GameObject& o) {
+    if (o.activeInHierarchy_ && !o.destroyRequested() && o.tag_ == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+static bool splitSegment(std::string_view seg, std::string_view& name, size_t& index) {
+  index = 0;
+  name = seg;
+  if (!seg.empty() && seg.back() == ']') {
+    const size_t open = seg.rfind('[');
+    if (open == std::string_view::npos) return false;
+    try {
+      index = std::stoul(std::string(seg.substr(open + 1, seg.size() - open - 2)));
+    } catch (...) {
+      return false;
+    }
+    name = seg.substr(0, open);
+  }
+  return true;
+}
+
+GameObject* resolvePathIn(const std::vector<std::unique_ptr<GameObject>>& top, std::string_view path) {
+  if (path.empty() || path[0] != '/') return nullptr;
+  const std::vector<std::unique_ptr<GameObject>>* level = &top;
+  GameObject* cur = nullptr;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string_view::npos) next = path.size();
+    std::string_view seg = path.substr(pos, next - pos);
+    pos = next + 1;
+    if (seg.empty()) continue;
+    std::string_view name;
+    size_t index;
+    if (!splitSegment(seg, name, index)) return nullptr;
+    GameObject* hit = nullptr;
+    for (auto& o : *level)
+      if (o->name() == name && index-- == 0) {
+        hit = o.get();
+        break;
+      }
+    if (!hit) return nullptr;
+    cur = hit;
+    level = &cur->children();
+  }
+  return cur;
+}
+
+GameObject* Scene::findPath(std::string_view path) const { return resolvePathIn(roots_, path); }
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Scheduler::~Scheduler() { clear(); }
+
+bool Scheduler::later(const Entry* a, const Entry* b) {
+  if (a->due != b->due) return a->due > b->due;
+  return a->seq > b->seq;
+}
+
+void Scheduler::schedule(Component* owner, std::string name, double due, double period, std::function<void()> fn) {
+  auto* e = new Entry{owner, std::move(name), due, due, period, nextSeq_++, 0, std::move(fn)};
+  heap_.push_back(e);
+  std::push_heap(heap_.begin(), heap_.end(), later);
+  byOwner_[owner].push_back(e);
+  ++live_;
+}
+
+void Scheduler::forget(Entry* e) {
+  auto it = byOwner_.find(e->owner);
+  if (it == byOwner_.end()) return;
+  auto& v = it->second;
+  v.erase(std::remove(v.begin(), v.end(), e), v.end());
+  if (v.empty()) byOwner_.erase(it);
+}
+
+void Scheduler::cancel(const Component* owner, std::string_view name) {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  auto& v = it->second;
+  for (Entry* e : v)
+    if (e->name == name && !e->cancelled) {
+      e->cancelled = true;
+      --live_;
+    }
+  v.erase(std::remove_if(v.begin(), v.end(), [](Entry* e) { return e->cancelled; }), v.end());
+  if (v.empty()) byOwner_.erase(it);
+}
+
+void Scheduler::cancelAll(const Component* owner) {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  for (Entry* e : it->second)
+    if (!e->cancelled) {
+      e->cancelled = true;
+      --live_;
+    }
+  byOwner_.erase(it);
+}
+
+bool Scheduler::isPending(const Component* owner, std::string_view name) const {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return false;
+  for (const Entry* e : it->second)
+    if (!e->cancelled && e->name == name) return true;
+  return false;
+}
+
+void Scheduler::run(double now) {
+  const uint64_t madeBefore = nextSeq_;
+  while (!heap_.empty()) {
+    Entry* e = heap_.front();
+    if (e->cancelled) {
+      std::pop_heap(heap_.begin(), heap_.end(), later);
+      heap_.pop_back();
+      delete e;
+      continue;
+    }
+    if (e->due > now || e->seq >= madeBefore) break;
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    heap_.pop_back();
+    // Keep a copy: the call may cancel itself, which must not free it mid-run.
+    auto fn = e->fn;
+    if (guard_)
+      guard_(e->owner, e->name, fn);
+    else
+      fn();
+    if (e->cancelled) {
+      delete e;
+      continue;
+    }
+    if (e->period > 0) {
+      // Next due time on the original grid, strictly after now: no drift, and
+      // a period shorter than a frame means once per frame.
+      int64_t k = static_cast<int64_t>(std::floor((now - e->start) / e->period)) + 1;
+      if (k <= e->k) k = e->k + 1;
+      e->k = k;
+      e->due = e->start + static_cast<double>(k) * e->period;
+      while (e->due <= now) e->due = e->start + static_cast<double>(++e->k) * e->period;
+      heap_.push_back(e);
+      std::push_heap(heap_.begin(), heap_.end(), later);
+    } else {
+      --live_;
+      forget(e);
+      delete e;
+    }
+  }
+}
+
+void Scheduler::clear() {
+  for (Entry* e : heap_) delete e;
+  heap_.clear();
+  byOwner_.clear();
+  live_ = 0;
+}
+
+}  // namespace engine
