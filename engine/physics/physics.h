@@ -1,9 +1,182 @@
 #pragma once
 // Rigid-body physics on Bullet: bodies, colliders, triggers, joints and the
 // contact events. Bullet types never leave engine/physics.
+//
+// Meanings the game relies on (DESIGN.md, "Physics"):
+//  - Forces are applied during fixedUpdate and integrated in that step, in
+//    four modes: Force (mass-dependent, continuous over the step),
+//    Acceleration (mass-independent, continuous), Impulse, VelocityChange.
+//  - A kinematic body ignores forces and velocity writes, reads zero velocity
+//    and turns dynamic at rest (keeping no velocity).
+//  - An inactive object's body keeps its velocities, readable and writable.
+//  - An object's colliders and those of its children without a body of their
+//    own form one body; a collider with no body above it is static and
+//    follows its transform before each step.
+//  - Events need a body (kinematic will do) on at least one side; they reach
+//    the components of the collider's object and of its body's object, after
+//    the step. Deactivating an object or switching a collider off ends its
+//    contacts without exit events.
+//  - Writing an object's transform teleports the bodies below it, keeping
+//    their velocity.
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/component.h"
+#include "engine/scene/runtime.h"
+
 namespace engine {
 
-class Runtime;
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+struct BodyHandle;      // engine/physics internal
+struct ColliderHandle;  // engine/physics internal
+struct JointHandle;     // engine/physics internal
+
+class Rigidbody : public Behaviour<Rigidbody> {
+ public:
+  float mass = 1;
+  // Drag d slows the body as v' = v * 1 / (1 + d * dt) each step, so that a
+  // body pushed by a constant acceleration a settles near a / d.
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  bool continuousCollision = false;   // for fast bodies (the hero's torso)
+  glm::bvec3 freezePosition{false};
+  glm::bvec3 freezeRotation{false};
+
+  glm::vec3 velocity() const;
+  void setVelocity(const glm::vec3& v);
+  glm::vec3 angularVelocity() const;  // radians per second
+  void setAngularVelocity(const glm::vec3& w);
+  void addForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
+  void addTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
+  void setKinematic(bool on);
+  void setUseGravity(bool on);
+  bool isSleeping() const;
+  void wakeUp();
+  float speed() const { return glm::length(velocity()); }
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  BodyHandle* handle() const { return handle_->get(); }
+
+ private:
+  friend class PhysicsWorld;
+  Fresh<std::shared_ptr<BodyHandle>> handle_;
+  Fresh<glm::vec3> pendingVelocity_;        // kept while out of the world
+  Fresh<glm::vec3> pendingAngularVelocity_;
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0};       // in the object's axes
+  float friction = 0.5f;
+  float bounciness = 0.0f;
+  virtual ShapeKind shape() const = 0;
+  // The body this collider belongs to (own object's or an ancestor's), if any.
+  Rigidbody* attachedRigidbody() const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  ColliderHandle* handle() const { return handle_->get(); }
+
+ protected:
+  friend class PhysicsWorld;
+  Fresh<std::shared_ptr<ColliderHandle>> handle_;
+};
+
+class BoxCollider : public Behaviour<BoxCollider, Collider> {
+ public:
+  glm::vec3 size{1};
+  ShapeKind shape() const override { return ShapeKind::Box; }
+};
+
+class SphereCollider : public Behaviour<SphereCollider, Collider> {
+ public:
+  float radius = 0.5f;
+  ShapeKind shape() const override { return ShapeKind::Sphere; }
+};
+
+// Along the object's y axis; height includes both caps.
+class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // 0 x, 1 y, 2 z
+  ShapeKind shape() const override { return ShapeKind::Capsule; }
+};
+
+// Joints connect this object's body to `connectedBody`; anchor and axes are
+// in this object's axes. Limits in degrees.
+class Joint : public Component {
+ public:
+  Ref<Rigidbody> connectedBody;
+  glm::vec3 anchor{0};
+  glm::vec3 axis{1, 0, 0};
+  bool enableCollision = false;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ protected:
+  friend class PhysicsWorld;
+  Fresh<std::shared_ptr<JointHandle>> handle_;
+};
+
+class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
+ public:
+  float swingSpan1 = 45;
+  float swingSpan2 = 45;
+  float twistSpan = 30;
+};
+
+class HingeJoint : public Behaviour<HingeJoint, Joint> {
+ public:
+  float lowLimit = -90;
+  float highLimit = 90;
+};
+
+class FixedJoint : public Behaviour<FixedJoint, Joint> {};
+
+// Scene-wide settings; one per scene (optional).
+class PhysicsSettings : public Behaviour<PhysicsSettings> {
+ public:
+  glm::vec3 gravity{0, -9.81f, 0};
+  void awake() override;
+};
+
+// The world, installed into every runtime (Runtime::system<PhysicsWorld>()).
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(Runtime& rt);
+  ~PhysicsWorld() override;
+  void fixedStep(double dt) override;
+  void sceneUnloading(Scene&) override;
+
+  void setGravity(const glm::vec3& g);
+  glm::vec3 gravity() const;
+  struct Stats {
+    int bodies = 0, activeBodies = 0, staticColliders = 0, triggers = 0;
+    int64_t steps = 0;
+  };
+  Stats stats() const;
+
+  // Internal: components (un)register through these.
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
 // Adds the physics world to a runtime (the runtime's constructor calls it).
 void installPhysics(Runtime& rt);
 
