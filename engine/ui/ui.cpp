@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
@@ -19,6 +20,7 @@ int hexDigit(char c) {
 }
 
 glm::vec2 rotate2(glm::vec2 v, float degrees) {
+  if (degrees == 0) return v;
   const float r = glm::radians(degrees);
   const float c = std::cos(r), s = std::sin(r);
   return {c * v.x - s * v.y, s * v.x + c * v.y};
@@ -26,7 +28,9 @@ glm::vec2 rotate2(glm::vec2 v, float degrees) {
 
 // The UI element's own turn about the screen normal, from its local rotation.
 float ownRotation(const GameObject& o) {
-  const glm::vec3 x = o.localRotation() * glm::vec3(1, 0, 0);
+  const glm::quat& q = o.localRotation();
+  if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+  const glm::vec3 x = q * glm::vec3(1, 0, 0);
   if (std::abs(x.x) < 1e-6f && std::abs(x.y) < 1e-6f) return 0;
   return glm::degrees(std::atan2(x.y, x.x));
 }
@@ -39,24 +43,48 @@ Runtime* runtimeOf(const Component& c) {
 
 bool usable(const Component* c) { return c && c->isActiveAndEnabled() && !c->destroyRequested(); }
 
-// What takes the pointer on an object: an interactive control or a blocker.
+// Widgets are told apart by their exact type, remembered per type: hit tests
+// and layout look at every component of every widget, and both a failed
+// dynamic_cast and a type_info comparison cost a string compare here.
+enum class Kind { Other, Control, Image, Text, Canvas, Rect };
+Kind kindOf(const Component& c) {
+  static std::vector<std::pair<const std::type_info*, Kind>> known;  // a scene has a few dozen types
+  const std::type_info& t = typeid(c);
+  for (auto& [type, kind] : known)
+    if (type == &t) return kind;
+  Kind k = Kind::Other;
+  if (t == typeid(Button) || t == typeid(Toggle) || t == typeid(Slider) || t == typeid(Joystick)) k = Kind::Control;
+  if (t == typeid(Image)) k = Kind::Image;
+  if (t == typeid(Text)) k = Kind::Text;
+  if (t == typeid(Canvas)) k = Kind::Canvas;
+  if (t == typeid(RectTransform)) k = Kind::Rect;
+  known.emplace_back(&t, k);
+  return k;
+}
+
+template <class T, Kind K>
+T* part(const GameObject& o) {
+  for (auto& c : o.components())
+    if (kindOf(*c) == K) return static_cast<T*>(c.get());
+  return nullptr;
+}
+Canvas* canvasOn(const GameObject& o) { return part<Canvas, Kind::Canvas>(o); }
+RectTransform* rectOn(const GameObject& o) { return part<RectTransform, Kind::Rect>(o); }
+
+// The interactive control on an object, if any.
 Component* controlOn(const GameObject& o) {
-  for (auto& c : o.components()) {
-    Component* p = c.get();
-    if (!usable(p)) continue;
-    if (dynamic_cast<Button*>(p) || dynamic_cast<Toggle*>(p) || dynamic_cast<Slider*>(p) ||
-        dynamic_cast<Joystick*>(p))
-      return p;
-  }
+  for (auto& c : o.components())
+    if (kindOf(*c) == Kind::Control && usable(c.get())) return c.get();
   return nullptr;
 }
 
 bool isTarget(const GameObject& o) {
-  if (controlOn(o)) return true;
   for (auto& c : o.components()) {
-    if (!usable(c.get())) continue;
-    if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) return true;
-    if (auto* txt = dynamic_cast<Text*>(c.get()); txt && txt->raycastTarget) return true;
+    const Kind k = kindOf(*c);
+    if (k == Kind::Other || !usable(c.get())) continue;
+    if (k == Kind::Control) return true;
+    if (k == Kind::Image && static_cast<const Image&>(*c).raycastTarget) return true;
+    if (k == Kind::Text && static_cast<const Text&>(*c).raycastTarget) return true;
   }
   return false;
 }
@@ -324,10 +352,10 @@ ScreenRect UiSystem::screenBox() const {
 }
 
 ScreenRect UiSystem::layoutChild(const GameObject& obj, const ScreenRect& parent) const {
-  if (obj.getComponent<Canvas>()) return screenBox();
+  if (canvasOn(obj)) return screenBox();
   const float s = scaleFactor();
   glm::vec2 aMin{0}, aMax{1}, pivot{0.5f}, size{0};
-  if (auto* rt = obj.getComponent<RectTransform>()) {
+  if (auto* rt = rectOn(obj)) {
     aMin = rt->anchorMin;
     aMax = rt->anchorMax;
     pivot = rt->pivot;
@@ -353,7 +381,7 @@ ScreenRect UiSystem::screenRect(const GameObject& obj) const {
   std::vector<const GameObject*> chain;
   for (const GameObject* o = &obj; o; o = o->parent()) {
     chain.push_back(o);
-    if (o->getComponent<Canvas>()) break;
+    if (canvasOn(*o)) break;
   }
   ScreenRect r = screenBox();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = layoutChild(**it, r);
@@ -365,7 +393,7 @@ std::vector<Canvas*> UiSystem::canvasesInOrder() const {
   if (!rt_.hasScene()) return out;
   const_cast<Runtime&>(rt_).scene().visit([&](GameObject& o) {
     if (!o.activeInHierarchy()) return true;
-    if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && !c->destroyRequested()) out.push_back(c);
+    if (auto* c = canvasOn(o); c && c->enabled() && !c->destroyRequested()) out.push_back(c);
     return true;
   });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -378,27 +406,31 @@ bool UiSystem::visible(const GameObject& obj) const {
   return c && c->enabled();
 }
 
-void UiSystem::pickIn(const GameObject& obj, const ScreenRect& parentRect, glm::vec2 p,
-                      const GameObject*& hit) const {
+void UiSystem::walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const {
   if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
   const ScreenRect r = layoutChild(obj, parentRect);
-  if (isTarget(obj) && r.contains(p)) hit = &obj;
-  for (auto& ch : obj.children()) {
-    if (ch->getComponent<Canvas>()) continue;  // a nested canvas sorts on its own
-    pickIn(*ch, r, p, hit);
-  }
+  fn(obj, r);
+  for (auto& ch : obj.children())
+    if (ch->activeSelf() && !canvasOn(*ch)) walk(*ch, r, fn);  // a nested canvas sorts on its own
+}
+
+void UiSystem::forEachInDrawOrder(const DrawFn& fn) const {
+  const ScreenRect screen = screenBox();
+  for (Canvas* c : canvasesInOrder()) walk(c->gameObject(), screen, fn);
 }
 
 GameObject* UiSystem::pick(glm::vec2 screenPos) const {
-  const GameObject* hit = nullptr;
-  for (Canvas* c : canvasesInOrder()) pickIn(c->gameObject(), screenBox(), screenPos, hit);
-  return const_cast<GameObject*>(hit);
+  GameObject* hit = nullptr;
+  forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
+    if (isTarget(o) && r.contains(screenPos)) hit = &o;
+  });
+  return hit;
 }
 
 Component* UiSystem::controlAt(glm::vec2 screenPos) const {
   for (const GameObject* o = pick(screenPos); o; o = o->parent()) {
     if (Component* c = controlOn(*o)) return c;
-    if (o->getComponent<Canvas>()) break;
+    if (canvasOn(*o)) break;
   }
   return nullptr;
 }

@@ -235,6 +235,11 @@ class UiSystem : public System {
   std::vector<Canvas*> canvasesInOrder() const;
   // The topmost pointer target at a screen point, or nullptr.
   GameObject* pick(glm::vec2 screenPos) const;
+  // Every active UI object in draw order (canvases by sorting order, then
+  // depth first: parents under children, later siblings over earlier ones)
+  // with its screen rectangle; what the front end draws from.
+  using DrawFn = std::function<void(GameObject&, const ScreenRect&)>;
+  void forEachInDrawOrder(const DrawFn& fn) const;
   // Visible = the object is active and its canvas enabled.
   bool visible(const GameObject& obj) const;
 
@@ -264,7 +269,7 @@ class UiSystem : public System {
   void sliderTo(Slider& s, glm::vec2 screenPos);
   ScreenRect layoutChild(const GameObject& obj, const ScreenRect& parent) const;
   ScreenRect screenBox() const;
-  void pickIn(const GameObject& obj, const ScreenRect& parentRect, glm::vec2 p, const GameObject*& hit) const;
+  void walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const;
 
   Runtime& rt_;
   std::vector<Capture> captures_;
