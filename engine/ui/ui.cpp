@@ -435,15 +435,18 @@ Component* UiSystem::controlAt(glm::vec2 screenPos) const {
   return nullptr;
 }
 
-UiSystem::Capture* UiSystem::capture(int pointerId) {
+// The mouse and the fingers number their pointers each on their own.
+int64_t UiSystem::keyOf(const PointerEvent& e) { return static_cast<int64_t>(e.id) * 2 + (e.touch ? 1 : 0); }
+
+UiSystem::Capture* UiSystem::capture(int64_t pointer) {
   for (auto& c : captures_)
-    if (c.pointerId == pointerId) return &c;
+    if (c.pointer == pointer) return &c;
   return nullptr;
 }
 
-void UiSystem::dropCapture(int pointerId) {
+void UiSystem::dropCapture(int64_t pointer) {
   captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
-                                 [&](const Capture& c) { return c.pointerId == pointerId; }),
+                                 [&](const Capture& c) { return c.pointer == pointer; }),
                   captures_.end());
 }
 
@@ -458,7 +461,7 @@ void UiSystem::routePointer(const std::vector<PointerEvent>& events) {
 }
 
 void UiSystem::press(const PointerEvent& e) {
-  cancel(e.id);  // a lost Up never leaves a control stuck
+  cancel(keyOf(e));  // a lost Up never leaves a control stuck
   Component* c = controlAt(e.position);
   if (!c) return;
   if (auto* b = dynamic_cast<Button*>(c)) {
@@ -488,11 +491,11 @@ void UiSystem::press(const PointerEvent& e) {
                                                   : (j->dynamic ? e.position : screenRect(j->gameObject()).pivot);
     joystickTo(*j, e.position);
   }
-  captures_.push_back({e.id, Ref<Component>(c)});
+  captures_.push_back({keyOf(e), Ref<Component>(c)});
 }
 
 void UiSystem::drag(const PointerEvent& e) {
-  Capture* cap = capture(e.id);
+  Capture* cap = capture(keyOf(e));
   if (!cap) return;
   Component* c = cap->control.get();
   if (!usable(c)) return;
@@ -516,19 +519,19 @@ void UiSystem::letGo(Component* c) {
   }
 }
 
-void UiSystem::cancel(int pointerId) {
-  Capture* cap = capture(pointerId);
+void UiSystem::cancel(int64_t pointer) {
+  Capture* cap = capture(pointer);
   if (!cap) return;
   Ref<Component> held = cap->control;
-  dropCapture(pointerId);
+  dropCapture(pointer);
   if (Component* c = held.get()) letGo(c);
 }
 
 void UiSystem::release(const PointerEvent& e) {
-  Capture* cap = capture(e.id);
+  Capture* cap = capture(keyOf(e));
   if (!cap) return;
   Ref<Component> held = cap->control;
-  dropCapture(e.id);
+  dropCapture(keyOf(e));
   Component* c = held.get();
   if (!c) return;
   letGo(c);

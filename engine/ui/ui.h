@@ -253,17 +253,18 @@ class UiSystem : public System {
 
  private:
   struct Capture {
-    int pointerId = 0;
+    int64_t pointer = 0;  // keyOf
     Ref<Component> control;
   };
   Component* controlAt(glm::vec2 screenPos) const;
   void press(const PointerEvent& e);
   void drag(const PointerEvent& e);
   void release(const PointerEvent& e);
-  void cancel(int pointerId);
+  void cancel(int64_t pointer);
+  static int64_t keyOf(const PointerEvent& e);
   void letGo(Component* c);
-  Capture* capture(int pointerId);
-  void dropCapture(int pointerId);
+  Capture* capture(int64_t pointer);
+  void dropCapture(int64_t pointer);
   void joystickTo(Joystick& j, glm::vec2 screenPos);
   void placeHandle(Joystick& j);
   void sliderTo(Slider& s, glm::vec2 screenPos);
