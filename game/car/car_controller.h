@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/ui.h"
 
 namespace game {
 
@@ -85,6 +86,8 @@ class carController : public engine::Behaviour<carController> {
   void setCameraShake(float gain);
   engine::BoxCollider* secondBoxCollider() const;
   void breakOnTrack(engine::GameObject& breakable);
+  engine::Joystick& joystick();
+  engine::Ref<engine::Joystick> joystick_;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/ui.h"
 
 namespace game {
 
@@ -84,6 +85,8 @@ class manController : public engine::Behaviour<manController> {
  private:
   engine::Rigidbody* torsoBody() const;
   void setBodyGravity(bool on);
+  engine::Joystick& joystick();
+  engine::Ref<engine::Joystick> joystick_;
 };
 
 }  // namespace game
