@@ -91,6 +91,7 @@ void Runtime::loadSceneNow(int buildIndex) {
 void Runtime::unloadScene() {
   if (!scene_) return;
   for (System* s : systemOrder_) s->sceneUnloading(*scene_);
+  media_->sceneUnloading(*scene_);
   std::vector<GameObject*> roots;
   for (auto& r : scene_->roots()) roots.push_back(r.get());
   for (GameObject* r : roots) scene_->destroy(*r);
