@@ -21,7 +21,7 @@ Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)), screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
   registerEngineComponents();
   Random::seed(config_.seed);
-  tweens_ = std::make_unique<TweenSystem>();
+  tweens_ = std::make_unique<TweenSystem>(&clock_);
   input_ = std::make_unique<Input>();
   ui_ = std::make_unique<UiSystem>(*this);
   media_ = std::make_unique<MediaSystem>(*this);
@@ -91,6 +91,7 @@ void Runtime::loadSceneNow(int buildIndex) {
 void Runtime::unloadScene() {
   if (!scene_) return;
   for (System* s : systemOrder_) s->sceneUnloading(*scene_);
+  media_->sceneUnloading(*scene_);
   std::vector<GameObject*> roots;
   for (auto& r : scene_->roots()) roots.push_back(r.get());
   for (GameObject* r : roots) scene_->destroy(*r);
