@@ -334,8 +334,9 @@ void UiSystem::beginFrame() {
     if (c) letGo(c);
     it = captures_.erase(it);
   }
-  // Input reaches the UI through routePointer and applyVirtualStick; the
-  // runtime's input module feeds them once it gathers pointer events.
+  const Input& in = rt_.input();
+  routePointer(in.pointerEvents());
+  applyVirtualStick(in.virtualStick(), in.virtualStickTouched());
 }
 
 float UiSystem::scaleFactor() const {
@@ -452,6 +453,7 @@ void UiSystem::dropCapture(int64_t pointer) {
 
 void UiSystem::routePointer(const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
+    if (e.virtualFinger) continue;  // Space / the A button: the joystick's touch, not a click at the centre
     switch (e.type) {
       case PointerEvent::Type::Down: press(e); break;
       case PointerEvent::Type::Move: drag(e); break;
@@ -596,8 +598,8 @@ void UiSystem::applyVirtualStick(glm::vec2 stick, bool touched) {
   for (auto& r : joysticks_) {
     Joystick* j = r.get();
     if (!usable(j)) continue;
-    // Keys and the gamepad steer even while a finger holds the stick (Space
-    // is a finger at the screen's centre that would otherwise pin it at 0).
+    // Keys and the gamepad steer even while a finger holds the stick; they
+    // move it without touching it (holding is Space, the A button or a finger).
     if (moved) {
       *j->axes_ = stick;
       placeHandle(*j);
@@ -605,7 +607,7 @@ void UiSystem::applyVirtualStick(glm::vec2 stick, bool touched) {
       *j->axes_ = glm::vec2(0);
       placeHandle(*j);
     }
-    *j->touched_ = *j->pointerOwned_ || touched || moved;
+    *j->touched_ = *j->pointerOwned_ || touched;
   }
 }
 
