@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/save_tools.h"
@@ -17,9 +16,14 @@ namespace {
 std::vector<std::string> shellBlocks(const std::filesystem::path& md) {
   const std::string text = engine::readFile(md).value();
   std::vector<std::string> out;
-  const std::regex block("```sh\n([\\s\\S]*?)```");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it)
-    out.push_back((*it)[1]);
+  const std::string open = "```sh\n", close = "```";
+  for (size_t a = text.find(open); a != std::string::npos; a = text.find(open, a)) {
+    a += open.size();
+    const size_t b = text.find(close, a);
+    if (b == std::string::npos) break;
+    out.push_back(text.substr(a, b - a));
+    a = b + close.size();
+  }
   return out;
 }
 
