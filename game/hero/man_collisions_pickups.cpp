@@ -11,12 +11,9 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
-#if __has_include("game/effects/screen_effect.h")
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/screen_effect.h"
-#define TOYLAUNCH_HAS_EFFECTS 1
-#endif
 
 namespace game {
 
@@ -43,9 +40,7 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     if (gm.fallenGuys == 10) gm.invoke("OpenNewShelf", 5, [&gm] { gm.OpenNewShelf(); });
   }
   self.playEffectAt(6, basket.position());
-#ifdef TOYLAUNCH_HAS_EFFECTS
   if (self.screenEffect) self.screenEffect->ShowBasketEffect();
-#endif
   auto& tw = self.runtime().tweens();
   tw.stop(basket);
   engine::TweenParams turn;
@@ -59,21 +54,17 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     if (auto* anchor = self.scene().tryFind("Anchor_" + figure.name())) figure.setParent(anchor);
     if (auto* anim = figure.getComponent<engine::Animator>()) anim->setEnabled(true);
     if (auto* snd = figure.getComponent<engine::AudioSource>()) snd->play();
-#ifdef TOYLAUNCH_HAS_EFFECTS
     if (auto* puff = figure.getComponent<ActivatePuff>()) {
       puff->setEnabled(true);
       puffDelay = puff->timeToActivate;
     }
-#endif
   }
   if (auto* snd = basket.getComponent<engine::AudioSource>()) snd->play();
   if (auto* snd = self.heroSound(0)) snd->play();
-#ifdef TOYLAUNCH_HAS_EFFECTS
   if (auto* mv = basket.getComponent<genericMove>()) {
     mv->StopMovement();
     mv->setEnabled(false);
   }
-#endif
   self.invoke("hideFallingMan", puffDelay, [&self] { self.hideFallingMan(); });
 }
 
