@@ -191,6 +191,12 @@ struct TweenSystem::Impl {
       if (!t->dead && t->target.get() == &obj) f(*t);
   }
 
+  // Outside advance(), stops leave their dead behind until there are many:
+  // a stop per hit must not walk every tween.
+  void compactSometimes() {
+    if (tweens.size() - live > std::max<size_t>(64, live)) compact();
+  }
+
   void compact() {
     if (iterating) return;
     if (live == tweens.size()) return;
@@ -507,20 +513,20 @@ void TweenSystem::resume(const GameObject& obj) {
 
 void TweenSystem::stop(const GameObject& obj) {
   impl_->forObject(obj, [this](Impl::Tween& t) { impl_->kill(t); });
-  impl_->compact();
+  impl_->compactSometimes();
 }
 
 void TweenSystem::stopByName(const GameObject& obj, const std::string& name) {
   impl_->forObject(obj, [&](Impl::Tween& t) {
     if (t.params.name == name) impl_->kill(t);
   });
-  impl_->compact();
+  impl_->compactSometimes();
 }
 
 void TweenSystem::stop(TweenId id) {
   for (auto& t : impl_->tweens)
     if (t->id == id) impl_->kill(*t);
-  impl_->compact();
+  impl_->compactSometimes();
 }
 
 bool TweenSystem::isTweening(const GameObject& obj) const {
