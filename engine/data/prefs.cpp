@@ -93,7 +93,8 @@ struct Prefs::Impl {
       const std::string aside = file.string() + ".unreadable-" + utcStamp();
       std::error_code ec;
       std::filesystem::rename(file, aside, ec);
-      for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
+      std::filesystem::rename(file.string() + "-wal", aside + "-wal", ec);
+      std::filesystem::remove(file.string() + "-shm", ec);
       Log::warning("preference store " + file.string() + " is not readable; moved to " + aside +
                    ", starting with an empty store");
       rc = tryOpen();

@@ -36,11 +36,9 @@ Runtime::Runtime(RuntimeConfig config)
 }
 
 Runtime::~Runtime() {
-  // Objects go first: their components may still talk to the systems.
-  if (scene_) {
-    for (System* s : systemOrder_) s->sceneUnloading(*scene_);
-    scene_.reset();
-  }
+  // Objects go first, with their onDisable/onDestroy (a save handler writes
+  // then): their components may still talk to the systems.
+  unloadScene();
   scheduler_.clear();
   systemOrder_.clear();
   systems_.clear();
@@ -51,7 +49,7 @@ Prefs& Runtime::prefs() {
     std::filesystem::path file;
     if (!config_.dataDir.empty()) {
       std::filesystem::create_directories(config_.dataDir);
-      file = config_.dataDir / "prefs.sqlite3";
+      file = config_.dataDir / kPrefsFileName;
     }
     prefs_ = std::make_unique<Prefs>(file);
   }
@@ -114,10 +112,11 @@ void Runtime::finishSceneLoad(std::unique_ptr<Scene> next) {
   ++sceneLoads_;
   Log::info("scene \"" + scene_->name() + "\" loaded");
   auto subs = sceneLoadedSubs_;
-  for (auto& [id, fn] : subs) {
+  for (auto& sub : subs) {
+    // A subscriber may unsubscribe another one from inside its call.
     bool still = false;
-    for (auto& s : sceneLoadedSubs_) still |= s.first == id;
-    if (still) guarded(nullptr, "sceneLoaded", [&] { fn(*scene_); });
+    for (auto& s : sceneLoadedSubs_) still |= s.first == sub.first;
+    if (still) guarded(nullptr, "sceneLoaded", [&] { sub.second(*scene_); });
   }
   scene_->runStarts();
 }

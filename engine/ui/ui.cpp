@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
@@ -19,6 +20,7 @@ int hexDigit(char c) {
 }
 
 glm::vec2 rotate2(glm::vec2 v, float degrees) {
+  if (degrees == 0) return v;
   const float r = glm::radians(degrees);
   const float c = std::cos(r), s = std::sin(r);
   return {c * v.x - s * v.y, s * v.x + c * v.y};
@@ -26,7 +28,9 @@ glm::vec2 rotate2(glm::vec2 v, float degrees) {
 
 // The UI element's own turn about the screen normal, from its local rotation.
 float ownRotation(const GameObject& o) {
-  const glm::vec3 x = o.localRotation() * glm::vec3(1, 0, 0);
+  const glm::quat& q = o.localRotation();
+  if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+  const glm::vec3 x = q * glm::vec3(1, 0, 0);
   if (std::abs(x.x) < 1e-6f && std::abs(x.y) < 1e-6f) return 0;
   return glm::degrees(std::atan2(x.y, x.x));
 }
@@ -39,24 +43,48 @@ Runtime* runtimeOf(const Component& c) {
 
 bool usable(const Component* c) { return c && c->isActiveAndEnabled() && !c->destroyRequested(); }
 
-// What takes the pointer on an object: an interactive control or a blocker.
+// Widgets are told apart by their exact type, remembered per type: hit tests
+// and layout look at every component of every widget, and both a failed
+// dynamic_cast and a type_info comparison cost a string compare here.
+enum class Kind { Other, Control, Image, Text, Canvas, Rect };
+Kind kindOf(const Component& c) {
+  static std::vector<std::pair<const std::type_info*, Kind>> known;  // a scene has a few dozen types
+  const std::type_info& t = typeid(c);
+  for (auto& [type, kind] : known)
+    if (type == &t) return kind;
+  Kind k = Kind::Other;
+  if (t == typeid(Button) || t == typeid(Toggle) || t == typeid(Slider) || t == typeid(Joystick)) k = Kind::Control;
+  if (t == typeid(Image)) k = Kind::Image;
+  if (t == typeid(Text)) k = Kind::Text;
+  if (t == typeid(Canvas)) k = Kind::Canvas;
+  if (t == typeid(RectTransform)) k = Kind::Rect;
+  known.emplace_back(&t, k);
+  return k;
+}
+
+template <class T, Kind K>
+T* part(const GameObject& o) {
+  for (auto& c : o.components())
+    if (kindOf(*c) == K) return static_cast<T*>(c.get());
+  return nullptr;
+}
+Canvas* canvasOn(const GameObject& o) { return part<Canvas, Kind::Canvas>(o); }
+RectTransform* rectOn(const GameObject& o) { return part<RectTransform, Kind::Rect>(o); }
+
+// The interactive control on an object, if any.
 Component* controlOn(const GameObject& o) {
-  for (auto& c : o.components()) {
-    Component* p = c.get();
-    if (!usable(p)) continue;
-    if (dynamic_cast<Button*>(p) || dynamic_cast<Toggle*>(p) || dynamic_cast<Slider*>(p) ||
-        dynamic_cast<Joystick*>(p))
-      return p;
-  }
+  for (auto& c : o.components())
+    if (kindOf(*c) == Kind::Control && usable(c.get())) return c.get();
   return nullptr;
 }
 
 bool isTarget(const GameObject& o) {
-  if (controlOn(o)) return true;
   for (auto& c : o.components()) {
-    if (!usable(c.get())) continue;
-    if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) return true;
-    if (auto* txt = dynamic_cast<Text*>(c.get()); txt && txt->raycastTarget) return true;
+    const Kind k = kindOf(*c);
+    if (k == Kind::Other || !usable(c.get())) continue;
+    if (k == Kind::Control) return true;
+    if (k == Kind::Image && static_cast<const Image&>(*c).raycastTarget) return true;
+    if (k == Kind::Text && static_cast<const Text&>(*c).raycastTarget) return true;
   }
   return false;
 }
@@ -306,8 +334,9 @@ void UiSystem::beginFrame() {
     if (c) letGo(c);
     it = captures_.erase(it);
   }
-  // Input reaches the UI through routePointer and applyVirtualStick; the
-  // runtime's input module feeds them once it gathers pointer events.
+  const Input& in = rt_.input();
+  routePointer(in.pointerEvents());
+  applyVirtualStick(in.virtualStick(), in.virtualStickTouched());
 }
 
 float UiSystem::scaleFactor() const {
@@ -324,10 +353,10 @@ ScreenRect UiSystem::screenBox() const {
 }
 
 ScreenRect UiSystem::layoutChild(const GameObject& obj, const ScreenRect& parent) const {
-  if (obj.getComponent<Canvas>()) return screenBox();
+  if (canvasOn(obj)) return screenBox();
   const float s = scaleFactor();
   glm::vec2 aMin{0}, aMax{1}, pivot{0.5f}, size{0};
-  if (auto* rt = obj.getComponent<RectTransform>()) {
+  if (auto* rt = rectOn(obj)) {
     aMin = rt->anchorMin;
     aMax = rt->anchorMax;
     pivot = rt->pivot;
@@ -353,7 +382,7 @@ ScreenRect UiSystem::screenRect(const GameObject& obj) const {
   std::vector<const GameObject*> chain;
   for (const GameObject* o = &obj; o; o = o->parent()) {
     chain.push_back(o);
-    if (o->getComponent<Canvas>()) break;
+    if (canvasOn(*o)) break;
   }
   ScreenRect r = screenBox();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = layoutChild(**it, r);
@@ -365,7 +394,7 @@ std::vector<Canvas*> UiSystem::canvasesInOrder() const {
   if (!rt_.hasScene()) return out;
   const_cast<Runtime&>(rt_).scene().visit([&](GameObject& o) {
     if (!o.activeInHierarchy()) return true;
-    if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && !c->destroyRequested()) out.push_back(c);
+    if (auto* c = canvasOn(o); c && c->enabled() && !c->destroyRequested()) out.push_back(c);
     return true;
   });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -378,45 +407,53 @@ bool UiSystem::visible(const GameObject& obj) const {
   return c && c->enabled();
 }
 
-void UiSystem::pickIn(const GameObject& obj, const ScreenRect& parentRect, glm::vec2 p,
-                      const GameObject*& hit) const {
+void UiSystem::walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const {
   if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
   const ScreenRect r = layoutChild(obj, parentRect);
-  if (isTarget(obj) && r.contains(p)) hit = &obj;
-  for (auto& ch : obj.children()) {
-    if (ch->getComponent<Canvas>()) continue;  // a nested canvas sorts on its own
-    pickIn(*ch, r, p, hit);
-  }
+  fn(obj, r);
+  for (auto& ch : obj.children())
+    if (ch->activeSelf() && !canvasOn(*ch)) walk(*ch, r, fn);  // a nested canvas sorts on its own
+}
+
+void UiSystem::forEachInDrawOrder(const DrawFn& fn) const {
+  const ScreenRect screen = screenBox();
+  for (Canvas* c : canvasesInOrder()) walk(c->gameObject(), screen, fn);
 }
 
 GameObject* UiSystem::pick(glm::vec2 screenPos) const {
-  const GameObject* hit = nullptr;
-  for (Canvas* c : canvasesInOrder()) pickIn(c->gameObject(), screenBox(), screenPos, hit);
-  return const_cast<GameObject*>(hit);
+  GameObject* hit = nullptr;
+  forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
+    if (isTarget(o) && r.contains(screenPos)) hit = &o;
+  });
+  return hit;
 }
 
 Component* UiSystem::controlAt(glm::vec2 screenPos) const {
   for (const GameObject* o = pick(screenPos); o; o = o->parent()) {
     if (Component* c = controlOn(*o)) return c;
-    if (o->getComponent<Canvas>()) break;
+    if (canvasOn(*o)) break;
   }
   return nullptr;
 }
 
-UiSystem::Capture* UiSystem::capture(int pointerId) {
+// The mouse and the fingers number their pointers each on their own.
+int64_t UiSystem::keyOf(const PointerEvent& e) { return static_cast<int64_t>(e.id) * 2 + (e.touch ? 1 : 0); }
+
+UiSystem::Capture* UiSystem::capture(int64_t pointer) {
   for (auto& c : captures_)
-    if (c.pointerId == pointerId) return &c;
+    if (c.pointer == pointer) return &c;
   return nullptr;
 }
 
-void UiSystem::dropCapture(int pointerId) {
+void UiSystem::dropCapture(int64_t pointer) {
   captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
-                                 [&](const Capture& c) { return c.pointerId == pointerId; }),
+                                 [&](const Capture& c) { return c.pointer == pointer; }),
                   captures_.end());
 }
 
 void UiSystem::routePointer(const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
+    if (e.virtualFinger) continue;  // Space / the A button: the joystick's touch, not a click at the centre
     switch (e.type) {
       case PointerEvent::Type::Down: press(e); break;
       case PointerEvent::Type::Move: drag(e); break;
@@ -426,7 +463,7 @@ void UiSystem::routePointer(const std::vector<PointerEvent>& events) {
 }
 
 void UiSystem::press(const PointerEvent& e) {
-  cancel(e.id);  // a lost Up never leaves a control stuck
+  cancel(keyOf(e));  // a lost Up never leaves a control stuck
   Component* c = controlAt(e.position);
   if (!c) return;
   if (auto* b = dynamic_cast<Button*>(c)) {
@@ -456,11 +493,11 @@ void UiSystem::press(const PointerEvent& e) {
                                                   : (j->dynamic ? e.position : screenRect(j->gameObject()).pivot);
     joystickTo(*j, e.position);
   }
-  captures_.push_back({e.id, Ref<Component>(c)});
+  captures_.push_back({keyOf(e), Ref<Component>(c)});
 }
 
 void UiSystem::drag(const PointerEvent& e) {
-  Capture* cap = capture(e.id);
+  Capture* cap = capture(keyOf(e));
   if (!cap) return;
   Component* c = cap->control.get();
   if (!usable(c)) return;
@@ -484,19 +521,19 @@ void UiSystem::letGo(Component* c) {
   }
 }
 
-void UiSystem::cancel(int pointerId) {
-  Capture* cap = capture(pointerId);
+void UiSystem::cancel(int64_t pointer) {
+  Capture* cap = capture(pointer);
   if (!cap) return;
   Ref<Component> held = cap->control;
-  dropCapture(pointerId);
+  dropCapture(pointer);
   if (Component* c = held.get()) letGo(c);
 }
 
 void UiSystem::release(const PointerEvent& e) {
-  Capture* cap = capture(e.id);
+  Capture* cap = capture(keyOf(e));
   if (!cap) return;
   Ref<Component> held = cap->control;
-  dropCapture(e.id);
+  dropCapture(keyOf(e));
   Component* c = held.get();
   if (!c) return;
   letGo(c);
@@ -561,8 +598,8 @@ void UiSystem::applyVirtualStick(glm::vec2 stick, bool touched) {
   for (auto& r : joysticks_) {
     Joystick* j = r.get();
     if (!usable(j)) continue;
-    // Keys and the gamepad steer even while a finger holds the stick (Space
-    // is a finger at the screen's centre that would otherwise pin it at 0).
+    // Keys and the gamepad steer even while a finger holds the stick; they
+    // move it without touching it (holding is Space, the A button or a finger).
     if (moved) {
       *j->axes_ = stick;
       placeHandle(*j);
@@ -570,7 +607,7 @@ void UiSystem::applyVirtualStick(glm::vec2 stick, bool touched) {
       *j->axes_ = glm::vec2(0);
       placeHandle(*j);
     }
-    *j->touched_ = *j->pointerOwned_ || touched || moved;
+    *j->touched_ = *j->pointerOwned_ || touched;
   }
 }
 

@@ -235,6 +235,11 @@ class UiSystem : public System {
   std::vector<Canvas*> canvasesInOrder() const;
   // The topmost pointer target at a screen point, or nullptr.
   GameObject* pick(glm::vec2 screenPos) const;
+  // Every active UI object in draw order (canvases by sorting order, then
+  // depth first: parents under children, later siblings over earlier ones)
+  // with its screen rectangle; what the front end draws from.
+  using DrawFn = std::function<void(GameObject&, const ScreenRect&)>;
+  void forEachInDrawOrder(const DrawFn& fn) const;
   // Visible = the object is active and its canvas enabled.
   bool visible(const GameObject& obj) const;
 
@@ -248,23 +253,24 @@ class UiSystem : public System {
 
  private:
   struct Capture {
-    int pointerId = 0;
+    int64_t pointer = 0;  // keyOf
     Ref<Component> control;
   };
   Component* controlAt(glm::vec2 screenPos) const;
   void press(const PointerEvent& e);
   void drag(const PointerEvent& e);
   void release(const PointerEvent& e);
-  void cancel(int pointerId);
+  void cancel(int64_t pointer);
+  static int64_t keyOf(const PointerEvent& e);
   void letGo(Component* c);
-  Capture* capture(int pointerId);
-  void dropCapture(int pointerId);
+  Capture* capture(int64_t pointer);
+  void dropCapture(int64_t pointer);
   void joystickTo(Joystick& j, glm::vec2 screenPos);
   void placeHandle(Joystick& j);
   void sliderTo(Slider& s, glm::vec2 screenPos);
   ScreenRect layoutChild(const GameObject& obj, const ScreenRect& parent) const;
   ScreenRect screenBox() const;
-  void pickIn(const GameObject& obj, const ScreenRect& parentRect, glm::vec2 p, const GameObject*& hit) const;
+  void walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const;
 
   Runtime& rt_;
   std::vector<Capture> captures_;

@@ -287,14 +287,14 @@ TEST(UiJoystick, DynamicAndStaticPlacementAxesTouchAndBlocking) {
   EXPECT_EQ(stick.direction(), glm::vec2(0));
 }
 
-TEST(UiJoystick, KeyboardStickDrivesItWhenNoFingerDoes) {
+TEST(UiJoystick, KeyboardStickMovesItAndTheVirtualFingerHoldsIt) {
   Ui ui;
   GameObject& jc = ui.canvas("JoystickCanvas", 1);
   GameObject& area = ui.s.createObject("Joystick", &jc);
   auto& stick = area.addComponent<Joystick>();
   ui.rt.ui().applyVirtualStick({1, 0}, false);
   EXPECT_EQ(stick.direction(), glm::vec2(1, 0));
-  EXPECT_TRUE(stick.touched());  // steering by key is holding the stick
+  EXPECT_FALSE(stick.touched());  // arrows steer without holding the stick
   ui.rt.ui().applyVirtualStick({0, 0}, true);
   EXPECT_EQ(stick.direction(), glm::vec2(0));
   EXPECT_TRUE(stick.touched());
@@ -302,6 +302,7 @@ TEST(UiJoystick, KeyboardStickDrivesItWhenNoFingerDoes) {
   EXPECT_NEAR(glm::length(stick.direction()), 1.0f, 1e-5);
   ui.rt.ui().applyVirtualStick({0, 0}, false);
   EXPECT_FALSE(stick.touched());
+  EXPECT_EQ(stick.direction(), glm::vec2(0));
   stick.setEnabled(false);
   ui.rt.ui().applyVirtualStick({1, 0}, true);
   EXPECT_FALSE(stick.touched());

@@ -177,3 +177,25 @@ TEST(CorePrefs, OwnedListsAppendAndSplit) {
   };
   for (const auto& c : cases) EXPECT_EQ(game::parseOwnedList(c.stored, "DashL"), c.expected) << c.stored;
 }
+
+// Interface controls reach the handler's operations through the registry.
+TEST(CorePrefs, BoundOperationsOfPrefsHandler) {
+  coretest::registerAll();
+  engine::Runtime rt;
+  auto& p = game::PrefsHandler::Instance(rt.newEmptyScene());
+  const engine::TypeInfo* t = engine::registry().find("PrefsHandler");
+  ASSERT_NE(t, nullptr);
+  t->findOp("SetVolume")->call(p, 0.4f);
+  t->findOp("SetMuted")->call(p, true);
+  EXPECT_EQ(p.GetVolume(), 0.4f);
+  EXPECT_TRUE(p.GetIsMuted());
+  t->findOp("DeleteKey")->call(p, "Volume");
+  EXPECT_EQ(p.GetVolume(), 0.0f);
+  GamePrefs(rt.prefs(), PrefReader::MainMenu).setInt(K::FirstTime, 0);
+  t->findOp("DeleteAll")->call(p, nullptr);
+  EXPECT_TRUE(rt.prefs().keys().empty());
+  // The next main menu treats the app as newly installed.
+  EXPECT_EQ(GamePrefs(rt.prefs(), PrefReader::MainMenu).getInt(K::FirstTime), 1);
+  for (const char* op : {"RestoreData", "GetJsonFile", "SaveInGamePlayerDataToFile", "SetJsonDefaultValue"})
+    EXPECT_NE(engine::registry().find("PlayerDataHandler")->findOp(op), nullptr) << op;
+}

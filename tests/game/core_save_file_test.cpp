@@ -319,3 +319,32 @@ TEST(CoreSaveFile, CrashTestKilledWriterLeavesOldOrNewRecord) {
   RecordProperty("saves", value + 1);
   RecordProperty("rounds", rounds);
 }
+
+// A handler that could not read the file at all (a disk error, not a bad
+// content) plays on with the default record but never writes it over the
+// player's file.
+TEST(CoreSaveFile, HandlerThatNeverReadTheFileNeverReplacesIt) {
+  coretest::registerAll();
+  coretest::CleanKeySetting keys;
+  TempDir dir;
+  const auto data = dir / "data";
+  writeRaw(data, "a file where the folder should be");
+  engine::RuntimeConfig cfg = coretest::config(dir);
+  cfg.dataDir = data;
+  engine::Runtime rt(cfg);
+  engine::LogCapture log;
+  auto& h = handlerIn(rt);
+  EXPECT_EQ(rt.errorsCaught(), 1);
+  ASSERT_TRUE(h.inGamePlayerData);
+  EXPECT_EQ(*h.inGamePlayerData, PlayerData{});
+
+  // The folder comes back with the player's real record in it.
+  std::filesystem::remove(data);
+  PlayerData real;
+  real.SetMoney(5000);
+  game::SaveFile(data, "QH748#").save(real);
+  rt.setPaused(true);
+  rt.quit();
+  EXPECT_EQ(fileRecord(data).GetMoney(), 5000);
+  EXPECT_TRUE(log.containsSubstring("was never read; not replacing it with the default record"));
+}
