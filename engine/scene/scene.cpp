@@ -1,6 +1,8 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_file.h"
@@ -144,6 +146,15 @@ void Scene::runStarts() {
   }
 }
 
+namespace {
+// Phases a component class turned out not to have (its base version ran), so
+// that every instance of it, active or not, leaves the phase lists.
+std::unordered_map<std::type_index, uint8_t>& idleByType() {
+  static std::unordered_map<std::type_index, uint8_t> m;
+  return m;
+}
+}  // namespace
+
 void Scene::callPhase(Phase phase) {
   static constexpr uint8_t idleBit[] = {Component::kIdleUpdate, Component::kIdleLate, Component::kIdleFixed};
   static constexpr const char* names[] = {"update", "lateUpdate", "fixedUpdate"};
@@ -151,13 +162,20 @@ void Scene::callPhase(Phase phase) {
   PhaseList& pl = phases_[i];
   const uint8_t bit = idleBit[i];
   if (pl.dirty) {
+    auto& byType = idleByType();
     pl.list.clear();
-    for (Component* c : orderedComponents())
-      if (!(c->idle_ & bit)) pl.list.push_back(c);
+    for (Component* c : orderedComponents()) {
+      if (c->idle_ & bit) continue;
+      auto it = byType.find(std::type_index(typeid(*c)));
+      if (it != byType.end() && (it->second & bit)) continue;
+      pl.list.push_back(c);
+    }
     pl.dirty = false;
   }
-  pl.scratch.assign(pl.list.begin(), pl.list.end());
-  for (Component* c : pl.scratch) {
+  // By index: callbacks may mark the list dirty (it is rebuilt next pass) but
+  // nothing frees a component before the end of the frame.
+  for (size_t k = 0; k < pl.list.size(); ++k) {
+    Component* c = pl.list[k];
     if (!c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     auto call = [c, phase] {
       switch (phase) {
@@ -170,7 +188,10 @@ void Scene::callPhase(Phase phase) {
       runtime_->guard(c, names[i], call);
     else
       call();
-    if (c->idle_ & bit) pl.dirty = true;
+    if (c->idle_ & bit) {
+      idleByType()[std::type_index(typeid(*c))] |= bit;
+      pl.dirty = true;
+    }
   }
 }
 

@@ -128,8 +128,7 @@ class Scene {
   std::vector<Component*> ordered_;
   bool orderDirty_ = true;
   struct PhaseList {
-    std::vector<Component*> list;     // components that may have the phase, scene order
-    std::vector<Component*> scratch;  // the copy a pass walks (callbacks may change the list)
+    std::vector<Component*> list;  // components that may have the phase, scene order
     bool dirty = true;
   };
   PhaseList phases_[3];
