@@ -152,6 +152,8 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   void showAngleIndicator(bool on);
   void showAngleText();
   engine::Fresh<bool> setUp_;
+  // The authored scale of each mine's thread, taken at the first layout.
+  engine::Fresh<std::vector<glm::vec3>> mineThreadScale_;
   engine::Fresh<float> lastRoundScore_;
 };
 
