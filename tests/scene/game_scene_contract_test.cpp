@@ -206,7 +206,7 @@ TEST_F(GameSceneFile, PowerUpsAndEffectsByChildIndex) {
 TEST_F(GameSceneFile, ShelvesAndTheirTwin) {
   auto shelves = allNamed("Shelves_Open", false);
   ASSERT_EQ(shelves.size(), 2u);
-  GameObject* backup = find("GamePlayManager").getComponent<game::gamePlayManager>()->backupShelf.get();
+  GameObject* backup = scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>()->backupShelf.get();
   ASSERT_NE(backup, nullptr);
   EXPECT_EQ(backup->name(), "Shelves_Open");
   EXPECT_FALSE(backup->activeSelf());
@@ -262,7 +262,7 @@ TEST_F(GameSceneFile, CarsInCarouselOrder) {
   EXPECT_NE(cars.getComponent<engine::AudioSource>(), nullptr);
   auto* car = cars.getComponent<game::carController>();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(car->gameManager.get(), find("GamePlayManager").getComponent<game::gamePlayManager>());
+  EXPECT_EQ(car->gameManager.get(), scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>());
   EXPECT_NE(car->cam2.get(), nullptr);
   EXPECT_NE(car->PE_CarBrokenGlass.get(), nullptr);
 }
@@ -318,7 +318,7 @@ TEST_F(GameSceneFile, InterfaceByChildIndex) {
   }
   EXPECT_NE(find("pnlGameOver").child(0).getComponent<engine::Text>(), nullptr);
   EXPECT_GE(find("Canvas").childCount(), 3u);
-  auto* gm = find("GamePlayManager").getComponent<game::gamePlayManager>();
+  auto* gm = scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>();
   for (GameObject* counter : {gm->imgCarAmount.get(), gm->imgGoldAmount.get()}) {
     ASSERT_NE(counter, nullptr);
     EXPECT_NE(counter->child(0).getComponent<engine::Text>(), nullptr) << counter->path();
