@@ -416,3 +416,127 @@ INSTANTIATE_TEST_SUITE_P(EveryCarAndHero, GameSceneLive,
                          });
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The flight the room's numbers make: a throw played by the autoplay bot with
+// a fixed hold in the slow area.
+
+#include "engine/data/random.h"
+#include "engine/input/input.h"
+#include "game/bot/autoplay_bot.h"
+
+namespace {
+
+struct Flight {
+  double flyTime = 0;
+  bool reachedShelves = false;
+  int baskets = 0;
+  float peakY = 0;
+  float minZ = 1e9f;
+  float angle = 0;
+  float carSpeed = 0;
+  float throwZ = 0;
+  bool ceiling = false;
+};
+
+Flight playThrow(int car, int hero, double hold, bool steer, uint64_t seed) {
+  testsupport::TempDir dir;
+  engine::RuntimeConfig cfg;
+  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
+  cfg.dataDir = dir.path();
+  engine::Runtime rt(cfg);
+  rt.prefs().setInt("level", 1);
+  rt.prefs().setInt("car", car);
+  rt.prefs().setInt("char", hero);
+  engine::Random::seed(seed);
+  game::BotStyle style;
+  style.holdTime = hold;
+  style.steer = steer;
+  style.summaryWait = -1;
+  style.seed = seed;
+  rt.input().addSource(game::makeAutoplayBot(style));
+  rt.loadSceneFile(gameFile(), "game", 1);
+  Flight f;
+  game::gamePlayManager* gm = nullptr;
+  bool flying = false;
+  for (int i = 0; i < 60 * 60; ++i) {
+    rt.frame();
+    if (!gm)
+      if (auto* o = rt.scene().tryFindWithTag("GameManager")) gm = o->getComponent<game::gamePlayManager>();
+    if (!gm) continue;
+    if (gm->state == 3) {
+      auto* man = gm->manCont.get();
+      if (man && man->torso) {
+        if (!flying) {
+          f.angle = gm->throwAngle;
+          f.carSpeed = man->CarSpeed;
+          f.throwZ = man->torso->position().z;
+        }
+        flying = true;
+        glm::vec3 p = man->torso->position();
+        f.peakY = std::max(f.peakY, p.y);
+        f.minZ = std::min(f.minZ, p.z);
+        if (auto* mc = man->torso->getComponent<game::manCollisions>()) f.flyTime = mc->flyTime;
+      }
+    }
+    if (flying && gm->state == 4) {
+      f.baskets = gm->scoreCount;
+      break;
+    }
+  }
+  f.reachedShelves = f.minZ <= -118.0f;
+  return f;
+}
+
+// The room's numbers make a skill curve: letting go early falls short, a good
+// hold reaches the shelves, the sweet spot knocks several figures down, and
+// the perks that touch the launch move that spot.
+TEST(GameSceneFlight, HoldTimeDecidesHowFarTheHeroFlies) {
+  game::registerGameComponents();
+  const int mustang = 0, golfCart = 5, anadol = 6, werewolf = 0;
+
+  Flight early = playThrow(mustang, werewolf, 1.0, false, 1);
+  EXPECT_FALSE(early.reachedShelves);
+  EXPECT_LT(early.flyTime, 3.0);
+
+  Flight good = playThrow(mustang, werewolf, 2.0, false, 1);
+  EXPECT_TRUE(good.reachedShelves);
+
+  Flight sweet = playThrow(mustang, werewolf, 2.5, false, 1);
+  EXPECT_TRUE(sweet.reachedShelves);
+  EXPECT_GE(sweet.baskets, 2);
+  EXPECT_GT(sweet.flyTime, 2.5);
+  EXPECT_LT(sweet.flyTime, 8.0);
+
+  // The doubled throw reaches the shelves with a hold that is short for the others.
+  EXPECT_TRUE(playThrow(anadol, werewolf, 1.5, false, 1).reachedShelves);
+  EXPECT_FALSE(playThrow(mustang, werewolf, 1.5, false, 1).reachedShelves);
+  // The golf cart's slow angle needs a longer hold for the same reach.
+  EXPECT_FALSE(playThrow(golfCart, werewolf, 2.0, false, 1).reachedShelves);
+}
+
+// Prints the tuning table of tools/scenegen/README.md (not a check):
+//   TABLE_HERO=n TABLE_STEER=1 scene_tests --gtest_also_run_disabled_tests --gtest_filter='*TuningTable*'
+TEST(GameSceneFlight, DISABLED_TuningTable) {
+  game::registerGameComponents();
+  const char* env = std::getenv("TABLE_HERO");
+  const int hero = env ? std::atoi(env) : 0;
+  const bool steer = std::getenv("TABLE_STEER") != nullptr;
+  for (int car : {0, 4, 5, 6})
+    for (double hold : {1.0, 1.5, 2.0, 2.25, 2.5, 2.75, 3.0, 3.5}) {
+      int wall = 0, baskets = 0, several = 0;
+      double fly = 0;
+      const int seeds = 8;
+      for (int seed = 1; seed <= seeds; ++seed) {
+        Flight f = playThrow(car, hero, hold, steer, seed);
+        wall += f.reachedShelves;
+        baskets += f.baskets;
+        several += f.baskets >= 2;
+        fly += f.flyTime;
+      }
+      printf("%-12s hold %.2f: fly %4.1f s, wall %d/%d, baskets %.1f, 2+ %d\n", kCars[car].c_str(), hold,
+             fly / seeds, wall, seeds, baskets / double(seeds), several);
+    }
+}
+
+}  // namespace
