@@ -431,8 +431,9 @@ def ragdoll(name, man_collisions):
         return Obj(part_name, pos=list(pos), id=part_name.lower(), components=comps, children=vis[part_name])
 
     def cone(anchor, swing, twist, to="#torso"):
-        return comp("ConeTwistJoint", connectedBody=to, anchor=list(anchor), axis=[0, 1, 0], swingSpan1=swing,
-                    swingSpan2=swing, twistSpan=twist)
+        # twist about the limb, swing forwards/backwards about x and sideways about z
+        return comp("ConeTwistJoint", connectedBody=to, anchor=list(anchor), axis=[0, 1, 0], swingAxis=[1, 0, 0],
+                    swingSpan1=swing, swingSpan2=swing, twistSpan=twist)
 
     fr = 0.6
     pelvis = body("Pelvis", PELVIS, m[0], [box_collider([0.72, 0.36, 0.44], friction=fr, bounciness=0.1)],

@@ -200,4 +200,4 @@ def magnet(magnet_fields):
     return Obj("Magnet", pos=[36, 20, 80], components=[
         magnet_fields,
         comp("Rigidbody", isKinematic=True, useGravity=False),
-        sphere_collider(16.0, trigger=True)])
+        sphere_collider(18.0, trigger=True)])

@@ -22,11 +22,12 @@ SOFA_CUSHION = "#c85a4f"
 LAMP_SHADE = "#f4d58d"
 
 
-def ground(name, center, size, margin=0.6, visuals=(), extra_solids=(), trigger_size=None, trigger_center=None):
+def ground(name, center, size, margin=0.6, visuals=(), extra_solids=(), trigger_size=None, trigger_center=None,
+           friction=None):
     """A piece of level geometry: solid box(es) plus a trigger around them."""
     sx, sy, sz = size
     tsize = trigger_size or [sx + 2 * margin, sy + 2 * margin, sz + 2 * margin]
-    comps = [box_collider(size)]
+    comps = [box_collider(size, friction=friction)]
     for c, s in extra_solids:
         comps.append(box_collider(s, center=c))
     comps.append(box_collider(tsize, center=trigger_center, trigger=True))
@@ -48,7 +49,9 @@ def room():
     # a single trigger of the same footprint, only raised above the boards
     out.append(floor)
 
-    ceiling = ground("colCeeling", [0, L.CEILING_Y + 2, mid_z], [width + 2 * t, 4, length + 2 * t],
+    # A slippery ceiling: a hero thrown too steep bumps off it and carries on
+    # towards the shelves instead of sticking to it.
+    ceiling = ground("colCeeling", [0, L.CEILING_Y + 2, mid_z], [width + 2 * t, 4, length + 2 * t], friction=0.0,
                      visuals=[part("Plaster", "Box", [0, -1.95, 0], [width, 0.1, length], CEILING, shadows=False),
                               part("CeilingRose", "Cylinder", [36, -2.1, -20], [14, 0.15, 14], "#efe3cf",
                                    shadows=False),
@@ -133,7 +136,10 @@ def table_and_track():
     visuals.append(part("SlowPaint", "Box", [0, t_th / 2 + 0.015, (s0 + s1) / 2 - tcz], [tx1 - tx0, 0.02, s0 - s1],
                         "#3fa9f5", shadows=False, pattern="Stripes", pattern_colour="#8fd3ff", pattern_scale=0.4,
                         emissive="#0b3a66"))
-    track = ground("colFloor", [tcx, top + t_th / 2, tcz], [track_w, t_th, tlen], margin=0.4, visuals=visuals)
+    # Slick plastic: the car's drive is its push against its drag, with no
+    # rubbing on the track (friction is averaged with the car's, which is 0).
+    track = ground("colFloor", [tcx, top + t_th / 2, tcz], [track_w, t_th, tlen], margin=0.4, visuals=visuals,
+                   friction=0.0)
     track.name = "colFloor"
     return [table, track]
 

@@ -11,6 +11,19 @@ import re
 ADD = re.compile(r'\.add<[^>]*>\(\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\)')
 FIELD = re.compile(r'\.field\(\s*"([A-Za-z_][A-Za-z0-9_]*)"')
 OP = re.compile(r'\.op\(\s*"([A-Za-z_][A-Za-z0-9_]*)"')
+HELPER = re.compile(r'TypeBuilder<\w+>\s+(\w+)\s*\(\s*TypeBuilder<\w+>\s+\w+\s*\)\s*\{')
+
+
+def _braced(text, open_at):
+    depth = 0
+    for i in range(open_at, len(text)):
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return text[open_at:i]
+    return text[open_at:]
 
 
 class Schema:
@@ -24,6 +37,12 @@ class Schema:
 
     def _read(self, path):
         text = path.read_text(errors="replace")
+        # helpers that take a TypeBuilder and add shared fields:
+        #   template <class C> TypeBuilder<C> colliderFields(TypeBuilder<C> t) { t.field(...); return t; }
+        helpers = {}
+        for m in HELPER.finditer(text):
+            body = _braced(text, m.end() - 1)
+            helpers[m.group(1)] = (set(FIELD.findall(body)), set(OP.findall(body)))
         hits = list(ADD.finditer(text))
         for i, m in enumerate(hits):
             end = hits[i + 1].start() if i + 1 < len(hits) else len(text)
@@ -35,6 +54,11 @@ class Schema:
             name = m.group(1)
             self.fields.setdefault(name, set()).update(FIELD.findall(chunk))
             self.ops.setdefault(name, set()).update(OP.findall(chunk))
+            before = text[max(0, m.start() - 80):m.start()]
+            for h, (hf, ho) in helpers.items():
+                if re.search(r"\b" + h + r"\(\s*\w*\s*$", before):
+                    self.fields[name].update(hf)
+                    self.ops[name].update(ho)
             self.sources[name] = str(path)
 
     def known(self, type_):

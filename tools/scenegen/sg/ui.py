@@ -44,6 +44,8 @@ def ui(name, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_
 
 
 def image(colour=CREAM, alpha=1.0, radius=0, picture=None, raycast=True):
+    """An image: a generated picture by name (engine/front/pictures.h), or a
+    plain rounded rectangle."""
     return comp("Image", picture=picture, color=rgb(colour, alpha), cornerRadius=radius or None,
                 raycastTarget=None if raycast else False)
 
@@ -62,7 +64,7 @@ def label(name, s, size=48, colour="#ffffff", pos=(0, 0), box=(800, 100), anchor
 def button(name, caption, pos, size=(560, 130), colour=ORANGE, on_click=(), text_size=54, anchor=(0.5, 0.5),
            caption_colour="#ffffff", pivot=None):
     b = ui(name, anchor=anchor, pos=pos, size=size, pivot=pivot,
-           comps=[image(colour, radius=size[1] / 2), comp("Button", onClick=list(on_click))])
+           comps=[image(colour, picture="button"), comp("Button", onClick=list(on_click))])
     b.add(ui("Label", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
              comps=[text(caption, text_size, caption_colour, bold=True)]))
     return b
@@ -70,7 +72,8 @@ def button(name, caption, pos, size=(560, 130), colour=ORANGE, on_click=(), text
 
 def card(name, size, colour=WOOD, alpha=0.94, pos=(0, 0), active=True, anchor=(0.5, 0.5)):
     # no decoration children: several panels are read by child index
-    return ui(name, anchor=anchor, pos=pos, size=size, active=active, comps=[image(colour, alpha, radius=48)])
+    return ui(name, anchor=anchor, pos=pos, size=size, active=active,
+              comps=[image("#ffffff", alpha, picture="panel_wood")])
 
 
 # --------------------------------------------------------------------------
@@ -80,7 +83,7 @@ def top_bar(gm):
     bar = ui("pnlTop", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 170),
              comps=[image(WOOD_DARK, 0.55, raycast=False)])
     score = ui("imgScore", anchor=(0, 1), pivot=(0, 1), pos=(24, -16), size=(430, 138),
-               comps=[image(WOOD, 0.9, radius=36, raycast=False)])
+               comps=[image("#ffffff", 0.95, picture="panel_dark", raycast=False)])
     score.add(label("lblScore", "SCORE", 30, CREAM, pos=(28, -10), box=(300, 40), anchor=(0, 1), pivot=(0, 1),
                     align="TopLeft", outline=False))
     bar.add(score)
@@ -89,7 +92,7 @@ def top_bar(gm):
     bar.add(ui("txtScore", anchor=(0, 1), pivot=(0, 1), pos=(52, -58), size=(640, 300),
                comps=[text("0", 64, YELLOW, "TopLeft", bold=True)]))
     cars = ui("imgCars", anchor=(1, 1), pivot=(1, 1), pos=(-128, -16), size=(250, 138),
-              comps=[image(WOOD, 0.9, radius=36, raycast=False)])
+              comps=[image("#ffffff", 0.95, picture="panel_dark", raycast=False)])
     cars.add(car_icon("icoCar", (-50, 0), 1.0))
     cars.add(ui("txtCar", pos=(58, 0), size=(120, 110), comps=[text("5", 72, CREAM, bold=True)]))
     bar.add(cars)
@@ -97,14 +100,7 @@ def top_bar(gm):
 
 
 def car_icon(name, pos, s):
-    icon = ui(name, pos=pos, size=(110 * s, 60 * s))
-    icon.add(ui("Body", pos=(0, 2 * s), size=(104 * s, 34 * s), comps=[image(RED, radius=12 * s, raycast=False)]))
-    icon.add(ui("Roof", pos=(-6 * s, 26 * s), size=(56 * s, 26 * s), comps=[image(RED, radius=10 * s,
-                                                                                 raycast=False)]))
-    for x in (-30, 30):
-        icon.add(ui("Wheel", pos=(x * s, -18 * s), size=(26 * s, 26 * s), comps=[image(INK, radius=13 * s,
-                                                                                     raycast=False)]))
-    return icon
+    return ui(name, pos=pos, size=(110 * s, 110 * s), comps=[image("#ffffff", picture="car", raycast=False)])
 
 
 def start_band():
@@ -137,7 +133,7 @@ def angle_dial():
         x, y = radius * math.cos(math.radians(a)), radius * math.sin(math.radians(a))
         base.add(ui("Tick%d" % i, pos=(x, y - 110), size=(54 if i % 3 == 0 else 36, 14), rot=[0, 0, a],
                     comps=[image(colour, radius=6, raycast=False)]))
-    base.add(ui("Hub", pos=(0, -110), size=(46, 46), comps=[image(CREAM, radius=23, raycast=False)]))
+    base.add(ui("Hub", pos=(0, -110), size=(50, 50), comps=[image(CREAM, picture="circle", raycast=False)]))
     g.add(base)
     g.add(ui("angleMove", pos=(0, -170), pivot=(0, 0.5), size=(200, 18),
              comps=[image(YELLOW, radius=9, raycast=False)]))
@@ -153,7 +149,7 @@ def summary():
         # drawn at full size here; the summary grows each row from this small
         # scale to 0.75 as it fills it
         r = ui(name, pos=(0, 300 - i * 150), size=(1160, 150), scale=[0.2, 0.2, 0.2],
-               comps=[image(c, 0.95, radius=75, raycast=False)])
+               comps=[image(c, 0.95, picture="pill", raycast=False)])
         r.add(ui("Text", anchor=(0, 0), anchor_max=(1, 1), size=(-40, 0), comps=[text(s, 76, INK, bold=True,
                                                                                        outline=False)]))
         p.add(r)
@@ -163,16 +159,14 @@ def summary():
 
 
 def counter_badge(name, text_name, colour, icon, pos, active=True):
-    b = ui(name, pos=pos, size=(400, 120), active=active, comps=[image(WOOD_DARK, 0.9, radius=60)])
+    b = ui(name, pos=pos, size=(400, 120), active=active, comps=[image("#ffffff", 0.95, picture="panel_dark")])
     b.add(ui(text_name, pos=(40, 0), size=(260, 100), comps=[text("0", 60, colour, bold=True)]))
     b.add(icon)
     return b
 
 
 def coin_icon(pos):
-    c = ui("icoGold", pos=pos, size=(80, 80), comps=[image(YELLOW, radius=40, raycast=False)])
-    c.add(ui("Inner", size=(50, 50), comps=[image("#ffb703", radius=25, raycast=False)]))
-    return c
+    return ui("icoGold", pos=pos, size=(96, 96), comps=[image("#ffffff", picture="coin", raycast=False)])
 
 
 def game_over(ls):
@@ -216,15 +210,15 @@ def pause(gm, ls):
 def pause_button(name, on_click, active=True):
     # inside the top 5 % strip, where a tap never starts the drive
     b = ui(name, anchor=(1, 1), pivot=(1, 1), pos=(-18, -6), size=(88, 84), active=active,
-           comps=[image(ORANGE, radius=24), comp("Button", onClick=list(on_click))])
-    b.add(ui("BarL", pos=(-14, 0), size=(16, 46), comps=[image("#ffffff", radius=6, raycast=False)]))
-    b.add(ui("BarR", pos=(14, 0), size=(16, 46), comps=[image("#ffffff", radius=6, raycast=False)]))
+           comps=[image(ORANGE, picture="button_round"), comp("Button", onClick=list(on_click))])
+    b.add(ui("Icon", size=(64, 64), comps=[image("#ffffff", picture="pause", raycast=False)]))
     return b
 
 
 def screen_effect(fields):
     se = ui("ScreenEffect", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[fields])
-    for i, (x, y) in enumerate([(-230, 330), (230, 300), (-200, -80), (220, -120)]):
+    # six slots: a burst of coins next to a basket hit rarely runs out of them
+    for i, (x, y) in enumerate([(-250, 420), (250, 380), (-290, 40), (290, 0), (-200, -340), (220, -380)]):
         se.add(ui("Slot%d" % i, pos=(x, y), size=(360, 360), comps=[image("#ffffff", raycast=False)]))
     return se
 
@@ -295,8 +289,9 @@ def joystick_canvas():
     js = ui("Joystick", anchor=(0, 0), anchor_max=(1, 0.95), size=(0, 0),
             comps=[comp("Joystick", dynamic=True, handleRange=1.0, deadZone=0.05)])
     base = ui("Base", anchor=(0, 1), pos=(540, -1400), size=(300, 300),
-              comps=[image("#ffffff", 0.3, radius=150, raycast=False)])
-    base.add(ui("Handle", size=(140, 140), comps=[image("#ffffff", 0.65, radius=70, raycast=False)]))
+              comps=[image("#ffffff", 0.45, picture="joystick_base", raycast=False)])
+    base.add(ui("Handle", size=(150, 150), comps=[image("#ffffff", 0.8, picture="joystick_handle",
+                                                       raycast=False)]))
     js.add(base)
     jc.add(js)
     return jc
