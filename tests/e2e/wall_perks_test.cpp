@@ -117,15 +117,18 @@ TEST(CarPerks, ThePanzerDrivesWithItsWideBoxAndFiresAtWhatItBreaks) {
 }
 
 TEST(CarPerks, TheCobrasCameraDrawsFurtherBack) {
+  // Halfway through the camera's four-second move, still short of the slow
+  // area: the Cobra's runs to 4.5 where the others run to 2.5.
   float offset[2];
   for (int k = 0; k < 2; ++k) {
     Game g(k == 0 ? Mustang : Cobra);
     g.load();
-    drive(g, 4.2);
+    drive(g, 1.5);
+    ASSERT_EQ(g.gm().state, 1);
     offset[k] = g.car().cam2->followOffset.z;
   }
-  EXPECT_NEAR(offset[0], 2 + 2.5f / 40, 0.01f);
-  EXPECT_NEAR(offset[1], 2 + 4.5f / 40, 0.01f);
+  EXPECT_GT(offset[0], 2.0f);
+  EXPECT_NEAR((offset[1] - 2) / (offset[0] - 2), 4.5f / 2.5f, 0.01f);
 }
 
 TEST(HeroPerks, EachBodyGivesItsPerk) {
