@@ -54,7 +54,9 @@ void BM_WallGameWithBot(benchmark::State& state) {
     game::bootGame(rt);
     rt.setSceneTable(game::gameSceneTable());
     game::prepareWallGame(rt.prefs(), 0, 0);
-    rt.input().addSource(game::makeAutoplayBot({.seed = cfg.seed}));
+    game::BotStyle style;
+    style.seed = cfg.seed;
+    rt.input().addSource(game::makeAutoplayBot(style));
     Stopwatch watch;
     rt.addSystem(std::make_unique<AfterPhysics>(watch));
     rt.subscribeSceneLoaded([&](engine::Scene& s) {

@@ -47,7 +47,9 @@ TEST(CarPerks, EachModelNameGivesItsPerk) {
     const int set = p.slowAngleRise + p.easySteer + p.breakablesX2 + p.stableCar + p.autoBreak + p.fasterThrow +
                     p.fasterCar;
     EXPECT_EQ(set, flag ? 1 : 0) << "car " << car;
-    if (flag) EXPECT_TRUE(p.*flag) << "car " << car;
+    if (flag) {
+      EXPECT_TRUE(p.*flag) << "car " << car;
+    }
     EXPECT_EQ(g.car().selectedCar->name(), game::carController::kModelNames[car]);
     EXPECT_TRUE(g.car().selectedCar->activeSelf());
   }
@@ -143,7 +145,9 @@ TEST(HeroPerks, EachBodyGivesItsPerk) {
     const int set = p.goldMagnet + p.ignoreMine + p.constantJetpack + p.goldX2 + p.smoothFly + p.heavyBody +
                     p.aerodynamic + p.flytimeX10 + p.bouncy + p.scoreX2 + p.extraLife;
     EXPECT_EQ(set, flags[hero] ? 1 : 0) << "hero " << hero << " " << g.hero().activeMan->name();
-    if (flags[hero]) EXPECT_TRUE(p.*flags[hero]) << "hero " << hero;
+    if (flags[hero]) {
+      EXPECT_TRUE(p.*flags[hero]) << "hero " << hero;
+    }
     EXPECT_EQ(g.gm().attempt, hero == 4 ? 7 : 5);
   }
 }
