@@ -56,6 +56,9 @@ class GlidedFlight : public ::testing::Test {
     // The hero object waits switched off until the throw.
     man = &rt->scene().findPath("/Hero")->component<manController>();
     ASSERT_TRUE(rt->runUntil([&] { return gm->state == 3; }, 40));
+    // The drive countdown's next tick sees the throw and clears the
+    // notification line; let it pass before the pick-ups write to it.
+    ASSERT_TRUE(rt->runUntil([&] { return !gm->isInvoking("carCountDownTick"); }, 1.5));
     rt->input().clearSources();
   }
   manCollisions& col() { return *man->manCol; }
