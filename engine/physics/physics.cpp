@@ -26,6 +26,9 @@ constexpr float kLinearSleep = 0.3f;
 constexpr float kAngularSleep = 0.5f;
 constexpr float kCcdPenetration = 0.04f;
 constexpr float kRollingFriction = 0.01f;
+constexpr int kJointIterations = 20;
+constexpr float kLimitErp = 0.1f;
+constexpr float kJointFriction = 0.1f;  // torque per kg of the lighter body
 const glm::vec3 kDefaultGravity{0, -9.81f, 0};
 
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a
@@ -412,9 +415,7 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
   gDeactivationTime = 2.0f;
-  // Rag dolls hit walls at 80 units/s; Bullet's 10 iterations let limbs jam
-  // past their limits.
-  world.getSolverInfo().m_numIterations = 20;
+  world.getSolverInfo().m_numIterations = 10;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -724,8 +725,13 @@ void PhysicsWorld::Impl::applySettings(BodyHandle& b) {
   rb.setSleepingThresholds(kLinearSleep, kAngularSleep);
   rb.setCcdMotionThreshold(0);  // the engine sweeps fast bodies itself (compounds too)
   // A little rolling resistance, so that heads, pins and balls come to rest.
-  rb.setRollingFriction(kRollingFriction);
-  rb.setSpinningFriction(kRollingFriction);
+  // Round things get a little rolling resistance so that heads, pins and
+  // balls come to rest; boxes need none (and it costs solver rows).
+  bool round = false;
+  for (auto* list : {&b.solids, &b.sensors})
+    for (ColliderHandle* c : *list) round |= c->comp->shape() != ShapeKind::Box;
+  rb.setRollingFriction(round ? kRollingFriction : 0.0f);
+  rb.setSpinningFriction(round ? kRollingFriction : 0.0f);
   const auto& parts = b.solids.empty() ? b.sensors : b.solids;
   if (!parts.empty()) {
     rb.setFriction(parts[0]->comp->friction);
@@ -836,6 +842,16 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
                          std::abs(ct->swingSpan1) * kRad);
     c->setAngularLowerLimit(-span);
     c->setAngularUpperLimit(span);
+    // A softer limit stop and a little joint friction keep limbs from
+    // bouncing between their stops once the body lies still.
+    const float lighter = std::min(a.getInvMass() > 0 ? 1 / a.getInvMass() : 1e9f,
+                                   b.getInvMass() > 0 ? 1 / b.getInvMass() : 1e9f);
+    for (int i = 3; i < 6; ++i) {
+      c->setParam(BT_CONSTRAINT_STOP_ERP, kLimitErp, i);
+      c->enableMotor(i, true);
+      c->setTargetVelocity(i, 0);
+      c->setMaxMotorForce(i, kJointFriction * lighter);
+    }
     return c;
   }
   if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
@@ -882,6 +898,9 @@ void PhysicsWorld::Impl::tryBuild(JointHandle& j) {
       j.framesSet = true;
     }
     j.c = makeConstraint(jc, A, B, j.fa, j.fb);
+    // Rag dolls hit walls at 80 units/s: joints get more solver passes than
+    // contacts, or limbs jam past their limits.
+    j.c->setOverrideNumSolverIterations(kJointIterations);
     j.a = a;
     j.b = b;
   }

@@ -266,3 +266,24 @@ TEST(PhysicsBody, RestingBodiesFallAsleepAndWakeWhenTouched) {
   steps(rt, 5);
   EXPECT_GT(pin.gameObject().position().y, 0.6f);
 }
+
+TEST(PhysicsBody, AddingOrRemovingABodyRehomesItsColliders) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  floor(s);
+  GameObject& crate = staticBox(s, "crate", {0, 5, 0}, {1, 1, 1});
+  steps(rt, 5);
+  EXPECT_EQ(world(rt).stats().staticColliders, 2);
+  auto& rb = crate.addComponent<Rigidbody>();
+  steps(rt, 25);
+  EXPECT_LT(crate.position().y, 4.0f);
+  EXPECT_EQ(world(rt).stats().staticColliders, 1);
+  EXPECT_EQ(world(rt).stats().bodies, 1);
+  s.destroy(rb);
+  steps(rt, 5);
+  const float y = crate.position().y;
+  steps(rt, 25);
+  EXPECT_EQ(crate.position().y, y);  // static again where it was left
+  EXPECT_EQ(world(rt).stats().staticColliders, 2);
+  EXPECT_EQ(world(rt).stats().bodies, 0);
+}

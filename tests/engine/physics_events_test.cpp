@@ -227,3 +227,22 @@ TEST(PhysicsEvents, ContactTellsPointNormalAndImpactSpeed) {
   EXPECT_NEAR(p.seen.normal.y, 1, 1e-3f);  // from the floor towards the ball
   EXPECT_GT(p.seen.relativeVelocity.y, 5);  // the floor comes up at the ball
 }
+
+TEST(PhysicsEvents, MovedStaticTriggerMeetsABodyThatSleeps) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  floor(s);
+  Rigidbody& pin = boxBody(s, "pin", {0, 0.5f, 0}, {1, 1, 1});
+  auto& rec = pin.gameObject().addComponent<Recorder>();
+  GameObject& coin = staticBox(s, "coin", {10, 0.5f, 0}, {1, 1, 1}, true, "PU_Gold");
+  steps(rt, 150);
+  ASSERT_TRUE(pin.isSleeping());
+  // Placed on the pin between rounds, then taken away again.
+  coin.setPosition({0, 0.5f, 0});
+  steps(rt, 2);
+  EXPECT_EQ(rec.count("triggerEnter", "coin"), 1);
+  coin.setPosition({10, 0.5f, 0});
+  steps(rt, 2);
+  EXPECT_EQ(rec.count("triggerExit", "coin"), 1);
+  EXPECT_TRUE(pin.isSleeping());  // a trigger passing by wakes nobody
+}
