@@ -376,6 +376,7 @@ struct PhysicsWorld::Impl {
   void refresh(BodyHandle& b);  // fields written directly take effect
   void syncTransforms();
   void teleport(BodyHandle& b);
+  void moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index);
   void moveStatic(ColliderHandle& c);
   void syncSensors();
   void integrate(btScalar dt);
@@ -985,15 +986,15 @@ void PhysicsWorld::Impl::syncTransforms() {
       teleport(*b);
     }
     for (auto* list : {&b->solids, &b->sensors})
-      for (ColliderHandle* c : *list) {
+      for (size_t i = 0; i < list->size(); ++i) {
+        ColliderHandle* c = (*list)[i];
         const GameObject* co = &c->comp->gameObject();
         if (co == &o) continue;
         const Stamp cs = stampOf(co, &o);
         if (cs == c->stamp) continue;
         if (cs.chain != c->stamp.chain) ownershipDirty = true;
         c->stamp = cs;
-        b->shapeDirty = true;
-        shapesDirty = true;
+        moveMember(*b, *c, list == &b->sensors, i);
       }
   }
   for (size_t i = 0; i < statics.size(); ++i) {
@@ -1006,10 +1007,29 @@ void PhysicsWorld::Impl::syncTransforms() {
   }
 }
 
+// A collider on a child object moved against its body (a model leaning on
+// the car): a compound child moves in place; anything else is rebuilt.
+void PhysicsWorld::Impl::moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index) {
+  const btTransform local = bodyPose(b.comp->gameObject()).inverse() * colliderPose(*c.comp);
+  const bool riding = sensor && !b.sensorBody;  // a trigger that follows the body on its own
+  auto* compound = b.ownShape && b.ownShape->isCompound() ? static_cast<btCompoundShape*>(b.ownShape.get()) : nullptr;
+  if (shapeKeyOf(*c.comp) == c.key && (riding || (compound && static_cast<int>(index) < compound->getNumChildShapes()))) {
+    c.local = local;
+    if (!riding) compound->updateChildTransform(static_cast<int>(index), local);
+    b.body->activate(true);
+    return;
+  }
+  b.shapeDirty = true;
+  shapesDirty = true;
+}
+
 void PhysicsWorld::Impl::teleport(BodyHandle& b) {
   GameObject& o = b.comp->gameObject();
   const btTransform t = bodyPose(o);
-  if (o.lossyScale() != b.scale) {
+  bool reshaped = o.lossyScale() != b.scale;
+  for (auto* list : {&b.solids, &b.sensors})
+    for (ColliderHandle* c : *list) reshaped |= !(shapeKeyOf(*c->comp) == c->key);
+  if (reshaped) {
     b.shapeDirty = true;
     shapesDirty = true;
   }
@@ -1407,13 +1427,7 @@ void Rigidbody::onDisable() {
   if (BodyHandle* h = handle(); h && h->w) h->w->unregisterBody(*h);
 }
 
-void Rigidbody::onDestroy() {
-  if (BodyHandle* h = handle()) {
-    *pendingVelocity_ = gl(h->body->getLinearVelocity());
-    *pendingAngularVelocity_ = gl(h->body->getAngularVelocity());
-  }
-  handle_->reset();
-}
+void Rigidbody::onDestroy() { handle_->reset(); }
 
 glm::vec3 Rigidbody::velocity() const {
   if (isKinematic) return glm::vec3(0);

@@ -287,3 +287,26 @@ TEST(PhysicsBody, AddingOrRemovingABodyRehomesItsColliders) {
   EXPECT_EQ(world(rt).stats().staticColliders, 2);
   EXPECT_EQ(world(rt).stats().bodies, 0);
 }
+
+TEST(PhysicsBody, ChildCollidersFollowTheirObjectsWithinTheBody) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  staticBox(s, "BreakableCar", {0, 0, -4}, {1, 1, 1}, true, "BreakableCar");
+  GameObject& car = s.createObject("car");
+  car.addComponent<BoxCollider>();
+  GameObject& arm = s.createObject("arm", &car);
+  arm.addComponent<SphereCollider>().radius = 0.3f;
+  auto& rb = car.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  auto& rec = car.addComponent<Recorder>();
+  steps(rt, 5);
+  EXPECT_EQ(rec.count("triggerEnter"), 0);
+  // The arm reaches out (as the lean moves a model every step).
+  for (int i = 1; i <= 20; ++i) {
+    arm.setLocalPosition({0, 0, -0.2f * i});
+    steps(rt, 1);
+  }
+  EXPECT_EQ(rec.count("triggerEnter", "BreakableCar"), 1);
+  EXPECT_EQ(car.position(), glm::vec3(0));
+  EXPECT_NEAR(arm.position().z, -4, 1e-4f);
+}
