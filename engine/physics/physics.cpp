@@ -131,12 +131,14 @@ float volumeOf(const btCollisionShape& s) {
 struct ShapeKey {
   glm::vec4 dims{0};
   glm::vec3 scale{0};
+  glm::vec3 center{0};  // not part of the shape, but of where it sits in its body
   bool operator==(const ShapeKey&) const = default;
 };
 
 ShapeKey shapeKeyOf(const Collider& c) {
   ShapeKey k;
   k.scale = glm::abs(c.gameObject().lossyScale());
+  k.center = c.center;
   switch (c.shape()) {
     case ShapeKind::Box: k.dims = glm::vec4(static_cast<const BoxCollider&>(c).size, 0); break;
     case ShapeKind::Sphere: k.dims = glm::vec4(static_cast<const SphereCollider&>(c).radius, 0, 0, 1); break;
@@ -227,6 +229,7 @@ struct BodyHandle {
   glm::vec3 scale{1};
   float ccdRadius = 0;
   btVector3 ccdCenter{0, 0, 0};
+  float extent = 0;  // half the diagonal of its box
   int joints = 0;
   Stamp stamp;
   BodyHandle* parentBody = nullptr;
@@ -650,6 +653,11 @@ void PhysicsWorld::Impl::rebuild(BodyHandle& b) {
   }
   rb.setCollisionShape(shape);
 
+  {
+    btVector3 mn, mx;
+    shape->getAabb(btTransform::getIdentity(), mn, mx);
+    b.extent = parts.empty() ? 0.0f : (mx - mn).length() * 0.5f;
+  }
   b.ccdRadius = 0;
   if (!b.solids.empty()) {
     btVector3 mn, mx;
@@ -745,6 +753,7 @@ void PhysicsWorld::Impl::addBody(BodyHandle& b) {
   btRigidBody& rb = *b.body;
   GameObject& o = b.comp->gameObject();
   rb.setCenterOfMassTransform(bodyPose(o));
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());  // arrives without a move
   int group = b.sensorBody ? kBodyTrigger : b.kinematic ? kKinematic : kDynamic;
   int mask = maskOf(group);
   if (b.solids.empty() && b.sensors.empty()) mask = 0;
@@ -1033,11 +1042,16 @@ void PhysicsWorld::Impl::teleport(BodyHandle& b) {
     b.shapeDirty = true;
     shapesDirty = true;
   }
-  if (b.kinematic) {
-    // Moved by the game: Bullet turns the move into the body's velocity.
+  const float moved = (t.getOrigin() - b.body->getWorldTransform().getOrigin()).length();
+  if (b.kinematic && moved <= std::max(2 * b.extent, 0.5f)) {
+    // Moved by the game: Bullet turns the move into the body's velocity, so
+    // that it pushes what it meets. A jump further than its own size is a
+    // teleport (a car put back at the start must not fling what is there).
     b.body->setWorldTransform(t);
   } else {
     b.body->setCenterOfMassTransform(t);
+    // Bullet keeps a kinematic body's old place as the start of its move.
+    b.body->setInterpolationWorldTransform(t);
     b.body->activate(true);
   }
 }

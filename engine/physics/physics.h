@@ -9,7 +9,8 @@
 //    Impulses and velocity changes act at once (velocity() shows them).
 //  - A kinematic body ignores forces and velocity writes, reads zero velocity
 //    and turns dynamic at rest (keeping no velocity). Moving its transform
-//    moves it with the speed of that move, so it pushes what it meets.
+//    moves it with the speed of that move, so it pushes what it meets; a jump
+//    further than its own size within one step is a teleport.
 //  - An inactive object's body keeps its velocities, readable and writable.
 //  - An object's colliders and those of its children without a body of their
 //    own form one body; a collider with no body above it is static and

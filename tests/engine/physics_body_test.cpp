@@ -154,8 +154,16 @@ TEST(PhysicsBody, KinematicBodyHoldsStillIgnoresPushesAndPushesOthers) {
   EXPECT_GT(d.gameObject().position().x, 3.0f);
   EXPECT_GT(d.velocity().x, 1.0f);
 
-  // Made dynamic, it starts from rest and falls.
+  // Put back at its start far away, it arrives without a shove.
   k.gameObject().getComponent<Mover>()->setEnabled(false);
+  Rigidbody& bystander = boxBody(s, "bystander", {40.9f, 5, 0}, {1, 1, 1});
+  bystander.useGravity = false;
+  steps(rt, 1);
+  k.gameObject().setPosition({40, 5, 0});
+  steps(rt, 2);
+  EXPECT_LT(bystander.speed(), 10.0f);
+
+  // Made dynamic, it starts from rest and falls.
   k.setKinematic(false);
   EXPECT_EQ(k.velocity(), glm::vec3(0));
   const float y = k.gameObject().position().y;
