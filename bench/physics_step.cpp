@@ -8,6 +8,8 @@
 //          most steps of a wall-mode game look like.
 //   Wall:  the wall mode's throw: the pins are switched off (inactive objects
 //          leave the world), the doll flies through the pick-ups at the wall.
+//   Round: a whole wall-mode round, averaged: 15 s of driving with the doll
+//          switched off, then 5 s of its flight and landing.
 //   Moving variants write one static trigger's transform every step, as the
 //   game does with its pick-ups and the magnet.
 #include <benchmark/benchmark.h>
@@ -107,6 +109,7 @@ struct EngineWorld {
   engine::PhysicsWorld* world = nullptr;
   std::vector<engine::Rigidbody*> parts;
   std::vector<engine::GameObject*> pins;
+  engine::GameObject* doll = nullptr;
   engine::Rigidbody* car = nullptr;
   engine::GameObject* mover = nullptr;
   int tick = 0;
@@ -135,10 +138,10 @@ struct EngineWorld {
       pin.addComponent<Counter>();
       pins.push_back(&pin);
     }
-    GameObject& doll = s.createObject("Ragdoll");
-    doll.setPosition(kDollRoot);
+    doll = &s.createObject("Ragdoll");
+    doll->setPosition(kDollRoot);
     for (const PartSpec& p : kParts) {
-      GameObject& o = s.createObject(p.name, &doll);
+      GameObject& o = s.createObject(p.name, doll);
       o.setLocalPosition(p.pos);
       auto& cap = o.addComponent<CapsuleCollider>();
       cap.radius = p.radius;
@@ -184,6 +187,17 @@ struct EngineWorld {
   }
   void removePins() {
     for (auto* p : pins) p->setActive(false);
+  }
+  void hideDoll() { doll->setActive(false); }
+  void showDoll() {
+    doll->setPosition(kDollRoot);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      parts[i]->gameObject().setLocalPosition(kParts[i].pos);
+      parts[i]->gameObject().setLocalRotation(glm::quat(1, 0, 0, 0));
+      parts[i]->setAngularVelocity(glm::vec3(0));
+    }
+    doll->setActive(true);
+    throwDoll();
   }
 
   void step(bool moveStatic) {
@@ -324,6 +338,21 @@ struct RawWorld {
     for (auto* p : pins) delete p;
   }
 
+  void hideDoll() {
+    for (auto& c : constraints) world.removeConstraint(c.get());
+    for (auto* p : parts) world.removeRigidBody(p);
+  }
+  void showDoll() {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const glm::vec3 at = kDollRoot + kParts[i].pos;
+      parts[i]->setCenterOfMassTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+      parts[i]->setAngularVelocity(btVector3(0, 0, 0));
+      world.addRigidBody(parts[i]);
+    }
+    for (auto& c : constraints) world.addConstraint(c.get(), true);
+    throwDoll();
+  }
+
   void throwDoll() {
     for (auto* p : parts) {
       p->setLinearVelocity(btVector3(kThrow.x, kThrow.y, kThrow.z));
@@ -369,6 +398,22 @@ void throwRun(benchmark::State& state, bool moveStatic, bool wallMode = false) {
 }
 
 template <class World>
+void roundRun(benchmark::State& state) {
+  constexpr int kDrive = 750, kFlight = 250;
+  World w;
+  w.removePins();
+  w.hideDoll();
+  int n = 0;
+  for (auto _ : state) {
+    const int t = n++ % (kDrive + kFlight);
+    if (t == kDrive) w.showDoll();
+    if (t == 0 && n > 1) w.hideDoll();
+    w.step(true);
+  }
+  state.SetLabel("per step");
+}
+
+template <class World>
 void idleRun(benchmark::State& state, bool moveStatic) {
   World w;
   for (int i = 0; i < kSettleSteps; ++i) w.step(false);
@@ -382,6 +427,8 @@ void BM_Engine_ThrowMoving(benchmark::State& s) { throwRun<EngineWorld>(s, true)
 void BM_RawBullet_ThrowMoving(benchmark::State& s) { throwRun<RawWorld>(s, true); }
 void BM_Engine_Wall(benchmark::State& s) { throwRun<EngineWorld>(s, true, true); }
 void BM_RawBullet_Wall(benchmark::State& s) { throwRun<RawWorld>(s, true, true); }
+void BM_Engine_Round(benchmark::State& s) { roundRun<EngineWorld>(s); }
+void BM_RawBullet_Round(benchmark::State& s) { roundRun<RawWorld>(s); }
 void BM_Engine_Idle(benchmark::State& s) { idleRun<EngineWorld>(s, false); }
 void BM_RawBullet_Idle(benchmark::State& s) { idleRun<RawWorld>(s, false); }
 void BM_Engine_IdleMoving(benchmark::State& s) { idleRun<EngineWorld>(s, true); }
@@ -395,6 +442,8 @@ BENCHMARK(BM_Engine_ThrowMoving)->Iterations(25 * kThrowSteps);
 BENCHMARK(BM_RawBullet_ThrowMoving)->Iterations(25 * kThrowSteps);
 BENCHMARK(BM_Engine_Wall)->Iterations(25 * kThrowSteps);
 BENCHMARK(BM_RawBullet_Wall)->Iterations(25 * kThrowSteps);
+BENCHMARK(BM_Engine_Round)->Iterations(10 * 1000);
+BENCHMARK(BM_RawBullet_Round)->Iterations(10 * 1000);
 BENCHMARK(BM_Engine_Idle);
 BENCHMARK(BM_RawBullet_Idle);
 BENCHMARK(BM_Engine_IdleMoving);
