@@ -13,10 +13,16 @@ namespace engine {
 
 enum class PrefType { Int, Float, String };
 
+// The store's file inside the persistent data folder.
+inline constexpr const char* kPrefsFileName = "prefs.sqlite3";
+
 class Prefs {
  public:
   // Opens (creating if needed) the database at `file`. An empty path keeps
-  // the store in memory (tests).
+  // the store in memory (tests). A file that is not a database is renamed
+  // "<file>.unreadable-<UTC time>" with a warning and a fresh store begins.
+  // Other failures (folder not writable) throw std::runtime_error, and so
+  // does any later SQLite error: a read never guesses a value.
   explicit Prefs(const std::filesystem::path& file = {});
   ~Prefs();
   Prefs(const Prefs&) = delete;

@@ -1,12 +1,413 @@
-// STUB: replaced by the front-end module.
 #include "engine/front/front.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/data/log.h"
+#include "engine/front/font.h"
+#include "engine/front/gl_util.h"
+#include "engine/front/input_map.h"
+#include "engine/front/mixer.h"
+#include "engine/front/png.h"
+#include "engine/front/renderer3d.h"
+#include "engine/front/scene_draw.h"
+#include "engine/front/synth.h"
+#include "engine/front/ui_painter.h"
+#include "engine/input/input.h"
+#include "engine/media/clips.h"
+#include "engine/media/media.h"
+#include "engine/scene/runtime.h"
+
 namespace engine {
-struct Front::Impl {};
-Front::Front(Runtime&, FrontConfig) : impl_(std::make_unique<Impl>()) {}
-Front::~Front() = default;
-bool Front::pumpEvents() { return false; }
-void Front::render() {}
-bool Front::saveScreenshot(const std::string&) { return false; }
-void Front::mixAudio() {}
-double Front::lastFrameMs() const { return 0; }
+
+glm::u8vec4 Pixels::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
+  const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+using namespace front;
+
+namespace {
+
+// SDL is process-wide; several fronts in a row (tests) share one init.
+int gSdlUsers = 0;
+
+void sdlAudioCallback(void* user, Uint8* stream, int len) {
+  auto* mixer = static_cast<Mixer*>(user);
+  mixer->render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+struct Front::Impl {
+  Runtime& rt;
+  FrontConfig cfg;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  SDL_AudioDeviceID audioDevice = 0;
+  bool audioOn = false;
+  bool fullscreen = false;
+  bool showFrameTime = false;
+  bool screenshotRequested = false;
+
+  std::unique_ptr<FontAtlas> font;
+  std::unique_ptr<Renderer3D> renderer;
+  std::unique_ptr<UiPainter> painter;
+  std::unique_ptr<RenderTarget> sceneTarget = std::make_unique<RenderTarget>();
+  std::unique_ptr<RenderTarget> finalTarget = std::make_unique<RenderTarget>();
+  std::unique_ptr<Mixer> mixer;
+  InputMapper inputMap;
+  ParticleWorld particles;
+  SoundSync sound;
+  UiDrawer ui;
+  std::optional<CameraPose> cameraOverride;
+  FrameStats stats;
+  double lastFrameMs = 0;
+  std::deque<double> frameHistory;
+  int64_t updatedFrame = -1;
+  bool drawn = false;
+
+  Impl(Runtime& r, FrontConfig c) : rt(r), cfg(std::move(c)) {}
+};
+
+Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, std::move(cfg))) {
+  Impl& d = *impl_;
+  const bool wantAudio = d.cfg.audio.value_or(!d.cfg.hidden);
+  Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (!d.cfg.hidden) flags |= SDL_INIT_GAMECONTROLLER;
+  if (gSdlUsers == 0) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  }
+  if (SDL_InitSubSystem(flags) != 0) throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
+  ++gSdlUsers;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own targets
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 wflags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  wflags |= d.cfg.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+  if (d.cfg.fullscreen && !d.cfg.hidden) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  d.window = SDL_CreateWindow(d.cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, d.cfg.width),
+                              std::max(1, d.cfg.height), wflags);
+  if (!d.window) {
+    const std::string err = SDL_GetError();
+    SDL_QuitSubSystem(flags);
+    --gSdlUsers;
+    throw std::runtime_error("the window could not be opened: " + err);
+  }
+  d.fullscreen = d.cfg.fullscreen && !d.cfg.hidden;
+  d.gl = SDL_GL_CreateContext(d.window);
+  if (!d.gl) {
+    const std::string err = SDL_GetError();
+    SDL_DestroyWindow(d.window);
+    SDL_QuitSubSystem(flags);
+    --gSdlUsers;
+    throw std::runtime_error("OpenGL 3.3 core is not available: " + err);
+  }
+  SDL_GL_MakeCurrent(d.window, d.gl);
+  SDL_GL_SetSwapInterval(d.cfg.vsync && !d.cfg.hidden ? 1 : 0);
+  Log::info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  try {
+    d.font = std::make_unique<FontAtlas>();
+    d.renderer = std::make_unique<Renderer3D>();
+    d.renderer->shadowMapSize = d.cfg.shadowMapSize;
+    d.painter = std::make_unique<UiPainter>(*d.font);
+  } catch (...) {
+    d.painter.reset();
+    d.renderer.reset();
+    SDL_GL_DeleteContext(d.gl);
+    SDL_DestroyWindow(d.window);
+    SDL_QuitSubSystem(flags);
+    --gSdlUsers;
+    throw;
+  }
+
+  d.mixer = std::make_unique<Mixer>(kSampleRate);
+  for (const ClipInfo& c : clipCatalog()) d.mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
+  if (wantAudio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = kSampleRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = 2;
+      want.samples = 512;
+      want.callback = sdlAudioCallback;
+      want.userdata = d.mixer.get();
+      d.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (d.audioDevice) {
+        d.audioOn = true;
+        SDL_PauseAudioDevice(d.audioDevice, 0);
+      } else {
+        Log::info(std::string("no sound device (") + SDL_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    } else {
+      Log::info(std::string("no sound (") + SDL_GetError() + "); playing silently");
+    }
+  }
+
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(d.window, &dw, &dh);
+  rt.setScreenSize(dw, dh);
+}
+
+Front::~Front() {
+  Impl& d = *impl_;
+  if (d.audioDevice) {
+    SDL_CloseAudioDevice(d.audioDevice);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  d.inputMap.closeAll();
+  SDL_GL_MakeCurrent(d.window, d.gl);
+  d.painter.reset();
+  d.renderer.reset();
+  d.sceneTarget.reset();
+  d.finalTarget.reset();
+  SDL_GL_DeleteContext(d.gl);
+  SDL_DestroyWindow(d.window);
+  Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (!d.cfg.hidden) flags |= SDL_INIT_GAMECONTROLLER;
+  SDL_QuitSubSystem(flags);
+  if (--gSdlUsers == 0) SDL_Quit();
+}
+
+bool Front::pumpEvents() {
+  Impl& d = *impl_;
+  InputEvents ev;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(d.window, &ww, &wh);
+  SDL_GL_GetDrawableSize(d.window, &dw, &dh);
+  d.inputMap.setSizes({ww, wh}, {dw, dh});
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (d.cfg.hidden) break;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.rt.setPaused(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.rt.setPaused(false);
+        else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) {
+          if (e.key.keysym.sym == SDLK_F11) setFullscreen(!d.fullscreen);
+          if (e.key.keysym.sym == SDLK_F3) d.showFrameTime = !d.showFrameTime;
+          if (e.key.keysym.sym == SDLK_F12) d.screenshotRequested = true;
+        }
+        d.inputMap.translate(e, ev);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        d.inputMap.controllerAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        d.inputMap.controllerRemoved(e.cdevice.which, ev);
+        break;
+      default:
+        d.inputMap.translate(e, ev);
+        break;
+    }
+  }
+  if (!ev.empty()) d.rt.input().push(ev);
+  if (!open) {
+    d.rt.quit();
+    return false;
+  }
+  return !d.rt.quitRequested();
+}
+
+void Front::update() {
+  Impl& d = *impl_;
+  const int64_t frame = d.rt.clock().frameCount();
+  if (frame == d.updatedFrame) return;
+  d.updatedFrame = frame;
+  if (!d.rt.hasScene()) return;
+  d.particles.step(d.rt);
+  mixAudio();
+}
+
+void Front::mixAudio() {
+  Impl& d = *impl_;
+  if (!d.rt.hasScene()) return;
+  const CameraPose listener = d.cameraOverride.value_or(d.rt.media().pose());
+  d.mixer->setMasterVolume(d.rt.media().globalVolume());
+  d.sound.sync(d.rt, *d.mixer, listener);
+}
+
+void Front::render() {
+  Impl& d = *impl_;
+  const auto t0 = std::chrono::steady_clock::now();
+  update();
+  SDL_GL_MakeCurrent(d.window, d.gl);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(d.window, &w, &h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
+
+  const int samples = d.cfg.msaaSamples > 1 ? d.cfg.msaaSamples : 0;
+  d.finalTarget->ensure(w, h, 0);
+  if (samples) d.sceneTarget->ensure(w, h, samples);
+  const GLuint sceneFbo = samples ? d.sceneTarget->fbo() : d.finalTarget->fbo();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.1f, 0.09f, 0.12f, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const CameraPose pose = d.cameraOverride.value_or(d.rt.hasScene() ? d.rt.media().pose() : CameraPose{});
+  const ViewSetup view = viewFromPose(pose, w, h);
+  if (d.rt.hasScene()) {
+    gatherScene(d.rt, *d.renderer, view);
+    d.particles.collect(*d.renderer);
+    d.renderer->draw(sceneFbo);
+  }
+  if (samples) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalTarget->fbo());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, d.finalTarget->fbo());
+  glViewport(0, 0, w, h);
+  d.painter->begin(w, h);
+  if (d.rt.hasScene()) {
+    drawVideos(d.rt, *d.painter, *d.font);
+    d.ui.draw(d.rt, *d.painter, *d.font);
+    drawServiceScreens(d.rt, *d.painter, *d.font);
+  }
+  if (d.showFrameTime) {
+    double sum = 0;
+    for (double ms : d.frameHistory) sum += ms;
+    const double avg = d.frameHistory.empty() ? 0 : sum / d.frameHistory.size();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps", avg, avg > 0 ? 1000.0 / avg : 0.0);
+    const float unit = std::min(w / 1080.0f, h / 1920.0f);
+    TextStyle ts;
+    ts.sizePx = std::max(12.0f, 34 * unit);
+    ts.align = TextAlign::TopLeft;
+    ts.wrap = false;
+    const glm::vec2 box(420 * unit + 20, ts.sizePx * 1.5f);
+    const glm::vec2 lo(8, h - 8 - box.y);
+    RectStyle bg;
+    bg.top = bg.bottom = Color(0, 0, 0, 0.55f);
+    bg.radius = 8;
+    d.painter->rect(Xform{}, lo, lo + box, bg);
+    const TextBlock tb = layoutText(*d.font, {{buf, Color(0.75f, 1, 0.6f, 1)}}, ts, box - glm::vec2(16, 8));
+    d.painter->text(Xform{}, tb, lo + glm::vec2(10, 4), ts.sizePx, true);
+  }
+  d.stats.uiVertices = d.painter->queuedVertices();
+  d.painter->flush();
+
+  const RenderStats& rs = d.renderer->stats();
+  d.stats.meshInstances = rs.instances;
+  d.stats.meshesCulled = rs.culled;
+  d.stats.shadowCasters = rs.shadowCasters;
+  d.stats.particles = rs.particles;
+  d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
+
+  if (!d.cfg.hidden) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(d.window);
+  } else {
+    glFlush();
+  }
+  d.drawn = true;
+  const auto t1 = std::chrono::steady_clock::now();
+  d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  d.frameHistory.push_back(d.lastFrameMs);
+  while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
+}
+
+Pixels Front::readPixels() const {
+  const Impl& d = *impl_;
+  Pixels px;
+  if (!d.drawn) return px;
+  SDL_GL_MakeCurrent(d.window, d.gl);
+  px.width = d.finalTarget->width();
+  px.height = d.finalTarget->height();
+  px.rgba.resize(static_cast<size_t>(px.width) * px.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // The frame is premultiplied over an opaque backdrop; a screenshot is opaque.
+  for (size_t i = 3; i < px.rgba.size(); i += 4) px.rgba[i] = 255;
+  return px;
+}
+
+bool Front::saveScreenshot(const std::string& file) {
+  const Pixels px = readPixels();
+  if (px.width == 0) {
+    Log::error("screenshot " + file + ": nothing has been drawn yet");
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path p(file);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  std::string err;
+  if (!writePng(file, px.width, px.height, px.rgba, true, err)) {
+    Log::error("screenshot " + file + ": " + err);
+    return false;
+  }
+  Log::info("screenshot written to " + file);
+  return true;
+}
+
+double Front::lastFrameMs() const { return impl_->lastFrameMs; }
+
+glm::ivec2 Front::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+bool Front::fullscreen() const { return impl_->fullscreen; }
+
+void Front::setFullscreen(bool on) {
+  Impl& d = *impl_;
+  if (d.cfg.hidden || on == d.fullscreen) return;
+  if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    d.fullscreen = on;
+  else
+    Log::warning(std::string("fullscreen could not be switched: ") + SDL_GetError());
+}
+
+void Front::setShowFrameTime(bool on) { impl_->showFrameTime = on; }
+bool Front::showFrameTime() const { return impl_->showFrameTime; }
+
+bool Front::takeScreenshotRequest() {
+  const bool r = impl_->screenshotRequested;
+  impl_->screenshotRequested = false;
+  return r;
+}
+
+bool Front::audioAvailable() const { return impl_->audioOn; }
+
+void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOverride = pose; }
+
+const FrameStats& Front::stats() const { return impl_->stats; }
+
 }  // namespace engine

@@ -1,8 +1,20 @@
 #pragma once
 // The windowed front end: SDL2 window, OpenGL 3.3 renderer, UI drawing,
 // audio mixing and screenshots. Only this module and app/ touch SDL or GL.
+//
+// Each frame the owner calls pumpEvents() (window and input events go into
+// the runtime's input for its next frame), runs the runtime's frame, then
+// render(): the scene's meshes, lights, particles and UI are drawn from the
+// runtime's state and the audio sources are brought in line with the mixer.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/media/media.h"
 
 namespace engine {
 
@@ -15,22 +27,63 @@ struct FrontConfig {
   bool vsync = true;
   bool hidden = false;          // render offscreen (screenshots, render tests)
   std::string title = "toylaunch";
+  std::optional<bool> audio;    // default: on for a visible window, off when hidden
+  int msaaSamples = 4;          // 0 or 1 turns multisampling off
+  int shadowMapSize = 1024;
+};
+
+// A frame read back: RGBA rows from the bottom (the UI's screen coordinates).
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  glm::u8vec4 at(int x, int y) const;
+};
+
+struct FrameStats {
+  int meshInstances = 0, meshesCulled = 0, shadowCasters = 0, particles = 0, drawCalls = 0;
+  size_t uiVertices = 0;
 };
 
 class Front {
  public:
+  // Opens the window and the GL context; throws std::runtime_error when SDL,
+  // the window or OpenGL 3.3 cannot be had.
   Front(Runtime& rt, FrontConfig cfg);
   ~Front();
   Front(const Front&) = delete;
-  // Polls window events into the runtime's input; false once the window closed.
+  Front& operator=(const Front&) = delete;
+
+  // Polls window events into the runtime's input; false once the window
+  // closed (the runtime was told to quit). F11 toggles fullscreen, F3 the
+  // frame-time overlay, F12 asks for a screenshot (takeScreenshotRequest).
+  // Losing or regaining focus pauses or resumes the runtime.
   bool pumpEvents();
-  // Draws the current state of the runtime's scene, UI and media.
+  // Steps particles and sound for the runtime's latest frame without drawing
+  // (frames that are run but not shown). render() does it when needed.
+  void update();
+  // Draws the current state of the runtime's scene, UI and media and shows it.
   void render();
-  // Writes the last drawn frame as PNG; false on failure.
+  // Writes the last drawn frame as PNG; false (logged) on failure.
   bool saveScreenshot(const std::string& file);
-  // Plays the runtime's audio sources (no-op when audio is unavailable).
+  Pixels readPixels() const;
+  // Brings the runtime's audio sources and global volume into the mixer.
   void mixAudio();
-  double lastFrameMs() const;
+  double lastFrameMs() const;   // wall time of the last render()
+
+  // --- window ---
+  glm::ivec2 drawableSize() const;
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+  void setShowFrameTime(bool on);
+  bool showFrameTime() const;
+  // True once after F12 was pressed.
+  bool takeScreenshotRequest();
+  bool audioAvailable() const;
+
+  // --- tests and tools ---
+  // Draws from this pose instead of the live camera's.
+  void setCameraOverride(std::optional<CameraPose> pose);
+  const FrameStats& stats() const;
 
  private:
   struct Impl;

@@ -53,4 +53,19 @@ class Environment : public Behaviour<Environment> {
   float fogEnd = 600;
 };
 
+template <>
+struct EnumTraits<MeshKind> {
+  static std::vector<std::pair<MeshKind, const char*>> names();
+};
+template <>
+struct EnumTraits<Pattern> {
+  static std::vector<std::pair<Pattern, const char*>> names();
+};
+// {"color": ..., "pattern": "Checker", ...}: the keys given change, the rest
+// stay (so a prefab's material can be patched one key at a time).
+template <>
+struct Codec<Material> : NoRemap {
+  static void read(const nlohmann::json& j, Material& v, LoadContext& c);
+};
+
 }  // namespace engine

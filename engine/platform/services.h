@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/runtime.h"
@@ -29,8 +31,14 @@ struct PurchaseResult {
 class Store {
  public:
   virtual ~Store() = default;
+  // Registers the products and connects; `done` is called once, later.
   virtual void initialize(const std::vector<std::string>& consumableIds, std::function<void(bool ok)> done) = 0;
   virtual bool isInitialized() const = 0;
+  // A registered product that can be bought now (false before initialisation).
+  virtual bool productAvailable(const std::string& productId) const = 0;
+  // `done` is called once, later: success, or a failure with its reason
+  // ("PurchasingUnavailable" before initialisation, "ProductUnavailable" for
+  // an unknown product, "PurchaseFailed", "UserCancelled").
   virtual void purchase(const std::string& productId, std::function<void(const PurchaseResult&)> done) = 0;
 };
 
@@ -40,9 +48,13 @@ class Ads {
  public:
   virtual ~Ads() = default;
   virtual bool isReady(const std::string& placement) const = 0;
+  // `done` is called once, later, after the video closed (Failed at once,
+  // later, if none can be shown).
   virtual void show(const std::string& placement, std::function<void(AdResult)> done) = 0;
   // The placeholder video being shown, if any (the front end draws it).
   virtual bool showing() const = 0;
+  // The viewer closes the video before its end (the placeholder's close button).
+  virtual void skip() {}
 };
 
 // --- game service ---
@@ -64,6 +76,10 @@ class GameService {
   virtual void reportScore(const std::string& boardId, int64_t score, std::function<void(bool)> done) = 0;
   virtual void showAchievementsUI() = 0;
   virtual void showLeaderboardUI() = 0;
+  // The service's own screen the front end should draw, until it is closed.
+  enum class Screen { None, Achievements, Leaderboards };
+  virtual Screen screen() const = 0;
+  virtual void closeScreen() = 0;
   // Every request made so far, in order (reports, tests).
   virtual const std::vector<GameRequest>& requests() const = 0;
 };
@@ -72,12 +88,23 @@ struct SandboxConfig {
   PurchaseOutcome purchase = PurchaseOutcome::Complete;
   enum class AdMode { Finished, Skipped, Failed, NotReady } ad = AdMode::Finished;
   bool signInSucceeds = true;
+  bool storeInitializes = true;
   double latency = 0.3;            // seconds of game time before a result arrives
-  std::filesystem::path database;  // achievements and scores; empty keeps them in memory
+  double adLength = 2.0;           // seconds the placeholder video runs
+  // Achievements and scores; empty keeps them in memory. Opened on first use,
+  // so it can still be changed through config() right after construction.
+  std::filesystem::path database;
 };
+// "complete", "fail", "cancel" / "finished", "skipped", "failed", "notready"
+// (command-line spellings); nullopt if unknown.
+std::optional<PurchaseOutcome> purchaseOutcomeFromName(std::string_view name);
+std::optional<SandboxConfig::AdMode> adModeFromName(std::string_view name);
 
 // Owns the three services and delivers their results on the main thread at
-// the start of a frame.
+// the start of a frame. The sandbox game service needs a sign-in (as the real
+// one does): reports made before it are recorded but fail and store nothing.
+// Achievement progress only rises (unlock = 100 %); increments add steps;
+// a leaderboard keeps the best (highest) score.
 class Services : public System {
  public:
   Services(Runtime& rt, SandboxConfig cfg);

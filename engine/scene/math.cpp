@@ -24,7 +24,6 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
   const float w = q.w, x = q.x, y = q.y, z = q.z;
   // Row-major elements of the rotation matrix R = Ry * Rx * Rz.
   const float r00 = 1 - 2 * (y * y + z * z);
-  const float r01 = 2 * (x * y - w * z);
   const float r02 = 2 * (x * z + w * y);
   const float r10 = 2 * (x * y + w * z);
   const float r11 = 1 - 2 * (x * x + z * z);

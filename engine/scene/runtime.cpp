@@ -21,7 +21,7 @@ Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)), screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
   registerEngineComponents();
   Random::seed(config_.seed);
-  tweens_ = std::make_unique<TweenSystem>();
+  tweens_ = std::make_unique<TweenSystem>(&clock_);
   input_ = std::make_unique<Input>();
   ui_ = std::make_unique<UiSystem>(*this);
   media_ = std::make_unique<MediaSystem>(*this);
@@ -36,11 +36,9 @@ Runtime::Runtime(RuntimeConfig config)
 }
 
 Runtime::~Runtime() {
-  // Objects go first: their components may still talk to the systems.
-  if (scene_) {
-    for (System* s : systemOrder_) s->sceneUnloading(*scene_);
-    scene_.reset();
-  }
+  // Objects go first, with their onDisable/onDestroy (a save handler writes
+  // then): their components may still talk to the systems.
+  unloadScene();
   scheduler_.clear();
   systemOrder_.clear();
   systems_.clear();
@@ -51,7 +49,7 @@ Prefs& Runtime::prefs() {
     std::filesystem::path file;
     if (!config_.dataDir.empty()) {
       std::filesystem::create_directories(config_.dataDir);
-      file = config_.dataDir / "prefs.sqlite3";
+      file = config_.dataDir / kPrefsFileName;
     }
     prefs_ = std::make_unique<Prefs>(file);
   }
@@ -91,6 +89,7 @@ void Runtime::loadSceneNow(int buildIndex) {
 void Runtime::unloadScene() {
   if (!scene_) return;
   for (System* s : systemOrder_) s->sceneUnloading(*scene_);
+  media_->sceneUnloading(*scene_);
   std::vector<GameObject*> roots;
   for (auto& r : scene_->roots()) roots.push_back(r.get());
   for (GameObject* r : roots) scene_->destroy(*r);
@@ -113,10 +112,11 @@ void Runtime::finishSceneLoad(std::unique_ptr<Scene> next) {
   ++sceneLoads_;
   Log::info("scene \"" + scene_->name() + "\" loaded");
   auto subs = sceneLoadedSubs_;
-  for (auto& [id, fn] : subs) {
+  for (auto& sub : subs) {
+    // A subscriber may unsubscribe another one from inside its call.
     bool still = false;
-    for (auto& s : sceneLoadedSubs_) still |= s.first == id;
-    if (still) guarded(nullptr, "sceneLoaded", [&] { fn(*scene_); });
+    for (auto& s : sceneLoadedSubs_) still |= s.first == sub.first;
+    if (still) guarded(nullptr, "sceneLoaded", [&] { sub.second(*scene_); });
   }
   scene_->runStarts();
 }
@@ -145,15 +145,15 @@ void Runtime::frame(double dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.beginFixedStep();
     scene_->runStarts();
-    scene_->callAll(&Component::fixedUpdate, "fixedUpdate");
+    scene_->callPhase(Scene::Phase::FixedUpdate);
     for (System* s : systemOrder_) s->fixedStep(clock_.fixedDeltaTime());
     clock_.endFixedStep();
   }
   scene_->runStarts();
-  scene_->callAll(&Component::update, "update");
+  scene_->callPhase(Scene::Phase::Update);
   scheduler_.run(clock_.time());
   tweens_->advance(clock_.frameDeltaTime());
-  scene_->callAll(&Component::lateUpdate, "lateUpdate");
+  scene_->callPhase(Scene::Phase::LateUpdate);
   media_->afterLateUpdate(clock_.frameDeltaTime());
   for (System* s : systemOrder_) s->afterLateUpdate(clock_.frameDeltaTime());
   scene_->flushDestroyed();
@@ -197,16 +197,12 @@ void Runtime::openUrl(const std::string& url) {
   Log::info("open link " + url);
 }
 
-void Runtime::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    ++errors_;
-    std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
-    const std::string key = where + "|" + e.what();
-    const int n = ++errorCounts_[key];
-    if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
-  }
+void Runtime::reportError(const Component* c, const char* what, const std::exception& e) {
+  ++errors_;
+  std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
+  const std::string key = where + "|" + e.what();
+  const int n = ++errorCounts_[key];
+  if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
 }
 
 }  // namespace engine

@@ -36,9 +36,25 @@ void Scheduler::cancel(const Component* owner, std::string_view name) {
     if (e->name == name && !e->cancelled) {
       e->cancelled = true;
       --live_;
+      noteCancelled();
     }
   v.erase(std::remove_if(v.begin(), v.end(), [](Entry* e) { return e->cancelled; }), v.end());
   if (v.empty()) byOwner_.erase(it);
+}
+
+// Cancelled calls stay in the heap until they surface; when they outnumber the
+// live ones (long delays cancelled over and over), sweep them out.
+void Scheduler::noteCancelled() {
+  if (++cancelledInHeap_ < 64 || cancelledInHeap_ < live_) return;
+  if (running_) return;
+  auto keep = std::remove_if(heap_.begin(), heap_.end(), [](Entry* e) {
+    if (!e->cancelled) return false;
+    delete e;
+    return true;
+  });
+  heap_.erase(keep, heap_.end());
+  std::make_heap(heap_.begin(), heap_.end(), later);
+  cancelledInHeap_ = 0;
 }
 
 void Scheduler::cancelAll(const Component* owner) {
@@ -48,6 +64,7 @@ void Scheduler::cancelAll(const Component* owner) {
     if (!e->cancelled) {
       e->cancelled = true;
       --live_;
+      noteCancelled();
     }
   byOwner_.erase(it);
 }
@@ -62,12 +79,18 @@ bool Scheduler::isPending(const Component* owner, std::string_view name) const {
 
 void Scheduler::run(double now) {
   const uint64_t madeBefore = nextSeq_;
+  running_ = true;
+  struct Done {
+    bool& r;
+    ~Done() { r = false; }
+  } done{running_};
   while (!heap_.empty()) {
     Entry* e = heap_.front();
     if (e->cancelled) {
       std::pop_heap(heap_.begin(), heap_.end(), later);
       heap_.pop_back();
       delete e;
+      if (cancelledInHeap_) --cancelledInHeap_;
       continue;
     }
     if (e->due > now || e->seq >= madeBefore) break;
@@ -106,6 +129,7 @@ void Scheduler::clear() {
   heap_.clear();
   byOwner_.clear();
   live_ = 0;
+  cancelledInHeap_ = 0;
 }
 
 }  // namespace engine

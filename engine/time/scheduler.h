@@ -49,7 +49,10 @@ class Scheduler {
   };
   static bool later(const Entry* a, const Entry* b);
   void forget(Entry* e);
+  void noteCancelled();
 
+  size_t cancelledInHeap_ = 0;
+  bool running_ = false;
   std::vector<Entry*> heap_;
   std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
   uint64_t nextSeq_ = 0;

@@ -4,12 +4,16 @@
 // a 1080 x 1920 portrait reference and scaled to the screen. The front end
 // draws it; UiSystem routes the pointer to the topmost widget.
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
+#include "engine/scene/codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/runtime.h"
 
@@ -52,17 +56,34 @@ struct ScreenRect {
 };
 
 // A call bound in a scene file: an operation of a component by name.
+//   {"target": "/GameManager", "component": "gamePlayManager", "op": "gamePlayPause", "arg": 1}
+// The component is the first of that type on the target object. Type and
+// operation are checked when the file is read.
 struct Binding {
   Ref<Component> target;
   std::string op;
   nlohmann::json arg;  // null for operations without an argument
 };
-// A list of bound calls plus listeners added in code.
+// Calls one binding through the registry, guarded; a binding whose target is
+// gone does nothing.
+void invokeBinding(Runtime& rt, const Binding& b, const nlohmann::json& arg);
+
+// A list of bound calls plus listeners added in code. A copy (instantiate)
+// keeps the bindings but not the listeners: those belong to the code that
+// added them to the original.
 class Event {
  public:
   std::vector<Binding> bindings;
+  Event() = default;
+  Event(const Event& o) : bindings(o.bindings) {}
+  Event& operator=(const Event& o) {
+    bindings = o.bindings;
+    listeners_.clear();
+    return *this;
+  }
   void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
+  size_t listenerCount() const { return listeners_.size(); }
   void invoke(Runtime& rt) const;
  private:
   std::vector<std::function<void()>> listeners_;
@@ -71,9 +92,22 @@ template <class T>
 class ValueEvent {
  public:
   std::vector<Binding> bindings;  // the value is passed when a binding has no arg
+  ValueEvent() = default;
+  ValueEvent(const ValueEvent& o) : bindings(o.bindings) {}
+  ValueEvent& operator=(const ValueEvent& o) {
+    bindings = o.bindings;
+    listeners_.clear();
+    return *this;
+  }
   void addListener(std::function<void(T)> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
-  void invoke(Runtime& rt, T value) const;
+  size_t listenerCount() const { return listeners_.size(); }
+  void invoke(Runtime& rt, T value) const {
+    const auto bs = bindings;
+    for (auto& b : bs) invokeBinding(rt, b, b.arg.is_null() ? nlohmann::json(value) : b.arg);
+    const auto ls = listeners_;
+    for (auto& fn : ls) rt.guarded(nullptr, "UI listener", [&] { fn(value); });
+  }
  private:
   std::vector<std::function<void(T)>> listeners_;
 };
@@ -101,6 +135,9 @@ class Text : public Behaviour<Text> {
   bool outline = true;          // a dark rim so text reads over the 3D view
   bool raycastTarget = false;
 };
+// The runs to draw for a Text: its markup parsed when richText is on, else
+// the whole string in the text's colour.
+std::vector<TextRun> textRuns(const Text& t);
 
 class Image : public Behaviour<Image> {
  public:
@@ -158,6 +195,7 @@ class Joystick : public Behaviour<Joystick> {
   void setStatic(bool s) { dynamic = !s; }
   // Where the finger went down (screen pixels), for drawing.
   glm::vec2 touchOrigin() const { return *origin_; }
+  void onEnable() override;
   void onDisable() override;
 
  private:
@@ -170,6 +208,18 @@ class Joystick : public Behaviour<Joystick> {
 };
 
 // Lays out canvases and routes the pointer. Runs at the start of each frame.
+//
+// Scaling: the reference 1080 x 1920 is fitted inside the screen
+// (scale = min(w / 1080, h / 1920)), so whatever is laid out inside the
+// reference stays on screen at any aspect; canvases still cover the whole
+// screen and stretched anchors take up the extra room.
+//
+// Pointer targets: enabled Images and Texts with raycastTarget, and enabled
+// Buttons, Toggles, Sliders and Joysticks (their whole rectangle). The
+// topmost target under the pointer takes it; a press goes to the nearest
+// control at or above that target (so a button's own label or picture
+// works), and to nothing if the target belongs to no control (a panel
+// drawn over a button blocks it).
 class UiSystem : public System {
  public:
   explicit UiSystem(Runtime& rt);
@@ -177,17 +227,76 @@ class UiSystem : public System {
 
   // Scale from reference pixels to screen pixels.
   float scaleFactor() const;
-  // The screen rectangle of a UI element (an object under a Canvas).
+  // The screen rectangle of a UI element (an object under a Canvas). A
+  // Canvas covers the screen; an element without a RectTransform fills its
+  // parent (moved, turned and scaled by its own transform all the same).
   ScreenRect screenRect(const GameObject& obj) const;
-  // Canvases in draw order (lowest first).
+  // Canvases in draw order (lowest first): enabled ones on active objects.
   std::vector<Canvas*> canvasesInOrder() const;
   // The topmost pointer target at a screen point, or nullptr.
   GameObject* pick(glm::vec2 screenPos) const;
+  // Every active UI object in draw order (canvases by sorting order, then
+  // depth first: parents under children, later siblings over earlier ones)
+  // with its screen rectangle; what the front end draws from.
+  using DrawFn = std::function<void(GameObject&, const ScreenRect&)>;
+  void forEachInDrawOrder(const DrawFn& fn) const;
   // Visible = the object is active and its canvas enabled.
   bool visible(const GameObject& obj) const;
 
+  // Routes pointer events (beginFrame passes the frame's from the input).
+  void routePointer(const std::vector<PointerEvent>& events);
+  // The keyboard / gamepad stick, for every enabled joystick.
+  void applyVirtualStick(glm::vec2 stick, bool touched);
+
+  // Joysticks sign in while enabled (Joystick::onEnable).
+  void addJoystick(Joystick* j);
+
  private:
+  struct Capture {
+    int64_t pointer = 0;  // keyOf
+    Ref<Component> control;
+  };
+  Component* controlAt(glm::vec2 screenPos) const;
+  void press(const PointerEvent& e);
+  void drag(const PointerEvent& e);
+  void release(const PointerEvent& e);
+  void cancel(int64_t pointer);
+  static int64_t keyOf(const PointerEvent& e);
+  void letGo(Component* c);
+  Capture* capture(int64_t pointer);
+  void dropCapture(int64_t pointer);
+  void joystickTo(Joystick& j, glm::vec2 screenPos);
+  void placeHandle(Joystick& j);
+  void sliderTo(Slider& s, glm::vec2 screenPos);
+  ScreenRect layoutChild(const GameObject& obj, const ScreenRect& parent) const;
+  ScreenRect screenBox() const;
+  void walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const;
+
   Runtime& rt_;
+  std::vector<Capture> captures_;
+  std::vector<Ref<Joystick>> joysticks_;
+};
+
+template <>
+struct Codec<Binding> {
+  static void read(const nlohmann::json& j, Binding& v, LoadContext& c);
+  static void remap(Binding& v, const RemapFn& fn);
+};
+template <>
+struct Codec<Event> {
+  static void read(const nlohmann::json& j, Event& v, LoadContext& c) { Codec<std::vector<Binding>>::read(j, v.bindings, c); }
+  static void remap(Event& v, const RemapFn& fn) { Codec<std::vector<Binding>>::remap(v.bindings, fn); }
+};
+template <class T>
+struct Codec<ValueEvent<T>> {
+  static void read(const nlohmann::json& j, ValueEvent<T>& v, LoadContext& c) {
+    Codec<std::vector<Binding>>::read(j, v.bindings, c);
+  }
+  static void remap(ValueEvent<T>& v, const RemapFn& fn) { Codec<std::vector<Binding>>::remap(v.bindings, fn); }
+};
+template <>
+struct EnumTraits<TextAlign> {
+  static std::vector<std::pair<TextAlign, const char*>> names();
 };
 
 }  // namespace engine

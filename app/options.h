@@ -1,0 +1,49 @@
+#pragma once
+// The command line of toylaunch. Parsing is kept apart from booting so that
+// the options can be tested and printed on their own.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  // what to run
+  bool headless = false;
+  std::string scene;              // "MainMenu", "game", "tutorial", "demo" or a scene file path
+  std::string level;              // "wall" or "bowling"
+  std::optional<int> car, hero;
+  // input
+  std::string script;
+  bool autoplay = false;
+  int games = 1;
+  std::string record, replay;
+  // run
+  std::optional<uint64_t> seed;
+  double seconds = 0;             // headless: stop after this much game time (0: when done)
+  std::string report;
+  bool printThrows = false;
+  bool quiet = false;
+  // folders
+  std::string dataDir, assetDir;
+  // window
+  bool fullscreen = false, windowed = false;
+  std::string size;               // "WxH"
+  std::string screenshot;
+  double screenshotAt = 0;
+  int benchFrames = 0;
+  // platform sandboxes
+  std::string purchase = "complete";  // complete | fail | cancel
+  std::string ad = "finished";        // finished | skipped | failed | notready
+  // save tools
+  bool showSave = false, resetProgress = false, yes = false;
+  bool version = false;
+};
+
+// Parses argv; on --help or an error, prints and returns the exit code in `exitCode`.
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
+// The options as a command line again (for recordings).
+std::vector<std::string> toArgs(const Options& o);
+
+}  // namespace app

@@ -1,0 +1,232 @@
+#include "engine/front/mesh_gen.h"
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace engine::front {
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+struct Builder {
+  MeshData m;
+  uint32_t add(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+    m.vertices.push_back({p, n, uv});
+    return static_cast<uint32_t>(m.vertices.size() - 1);
+  }
+  void tri(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+  void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    tri(a, b, c);
+    tri(a, c, d);
+  }
+  // A (rows+1) x (cols+1) grid of vertices from fn(u, v) with u, v in 0..1.
+  template <class Fn>
+  void grid(int cols, int rows, Fn fn) {
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    for (int r = 0; r <= rows; ++r)
+      for (int c = 0; c <= cols; ++c) {
+        const float u = static_cast<float>(c) / cols, v = static_cast<float>(r) / rows;
+        MeshVertex vx = fn(u, v);
+        vx.uv = {u, v};
+        m.vertices.push_back(vx);
+      }
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const uint32_t i0 = base + r * (cols + 1) + c;
+        quad(i0, i0 + 1, i0 + cols + 2, i0 + cols + 1);
+      }
+  }
+};
+
+// Makes every triangle face the way its vertex normals point, so the
+// generators above need not get each winding right by hand.
+void orientTriangles(MeshData& m, bool rounded) {
+  auto pos = [&](uint32_t i) {
+    return rounded ? roundedBoxPoint(m.vertices[i], glm::vec3(1), 0.25f) : m.vertices[i].position;
+  };
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const glm::vec3 a = pos(m.indices[t]), b = pos(m.indices[t + 1]), c = pos(m.indices[t + 2]);
+    const glm::vec3 face = glm::cross(b - a, c - a);
+    const glm::vec3 n = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
+                        m.vertices[m.indices[t + 2]].normal;
+    if (glm::dot(face, n) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+  }
+}
+
+MeshData box() {
+  Builder b;
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (int s = -1; s <= 1; s += 2) {
+      const glm::vec3 n = axes[a] * static_cast<float>(s);
+      const glm::vec3 t = axes[(a + 1) % 3], bt = axes[(a + 2) % 3];
+      b.grid(1, 1, [&](float u, float v) {
+        return MeshVertex{n * 0.5f + t * (u - 0.5f) + bt * (v - 0.5f), n, {}};
+      });
+    }
+  b.m.boundingRadius = std::sqrt(3.0f) * 0.5f;
+  return b.m;
+}
+
+MeshData roundedBox() {
+  // A cube sphere cut in half along each face axis: the halves take the corner
+  // sign of their side, and the seam becomes the flat middle of the face.
+  constexpr int n = 4;  // segments per 45 degrees of rounding
+  Builder b;
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (int s = -1; s <= 1; s += 2) {
+      const glm::vec3 nrm = axes[a] * static_cast<float>(s);
+      const glm::vec3 t = axes[(a + 1) % 3], bt = axes[(a + 2) % 3];
+      const int cols = 2 * n + 1;
+      // Column k: the first n+1 on the negative side, the rest on the positive.
+      auto coord = [&](int k, float& tanv, float& sign) {
+        if (k <= n) {
+          sign = -1;
+          tanv = std::tan((-0.25f + 0.25f * k / n) * kPi);
+        } else {
+          sign = 1;
+          tanv = std::tan(0.25f * (k - n - 1) / n * kPi);
+        }
+      };
+      const uint32_t base = static_cast<uint32_t>(b.m.vertices.size());
+      for (int r = 0; r <= cols; ++r)
+        for (int c = 0; c <= cols; ++c) {
+          float tu, su, tv, sv;
+          coord(c, tu, su);
+          coord(r, tv, sv);
+          const glm::vec3 dir = glm::normalize(nrm + t * tu + bt * tv);
+          const glm::vec3 sign = nrm + t * su + bt * sv;
+          const glm::vec2 uv{0.5f + 0.5f * (su * 0.5f + tu * 0.5f), 0.5f + 0.5f * (sv * 0.5f + tv * 0.5f)};
+          b.m.vertices.push_back({sign, dir, uv});
+        }
+      for (int r = 0; r < cols; ++r)
+        for (int c = 0; c < cols; ++c) {
+          const uint32_t i0 = base + r * (cols + 1) + c;
+          b.quad(i0, i0 + 1, i0 + cols + 2, i0 + cols + 1);
+        }
+    }
+  b.m.boundingRadius = std::sqrt(3.0f) * 0.5f;
+  return b.m;
+}
+
+MeshData sphere(float radius = 0.5f, int segs = 24, int rings = 16) {
+  Builder b;
+  b.grid(segs, rings, [&](float u, float v) {
+    const float th = u * 2 * kPi, ph = v * kPi;
+    const glm::vec3 n{std::sin(ph) * std::cos(th), -std::cos(ph), std::sin(ph) * std::sin(th)};
+    return MeshVertex{n * radius, n, {}};
+  });
+  b.m.boundingRadius = radius;
+  return b.m;
+}
+
+MeshData capsule() {
+  constexpr int segs = 24, hemi = 8;
+  Builder b;
+  // Rings from the bottom pole to the top pole; the two equators are doubled
+  // so that the straight middle has its own ring of vertices.
+  const int rings = 2 * hemi + 1;
+  b.grid(segs, rings, [&](float u, float v) {
+    const int r = static_cast<int>(std::lround(v * rings));
+    float ph, y0;
+    if (r <= hemi) {
+      ph = 0.5f * kPi * r / hemi;  // 0 at the bottom pole .. pi/2 at the equator
+      y0 = -0.5f;
+    } else {
+      ph = 0.5f * kPi + 0.5f * kPi * (r - hemi - 1) / hemi;
+      y0 = 0.5f;
+    }
+    const float th = u * 2 * kPi;
+    const glm::vec3 n{std::sin(ph) * std::cos(th), -std::cos(ph), std::sin(ph) * std::sin(th)};
+    return MeshVertex{n * 0.5f + glm::vec3(0, y0, 0), n, {}};
+  });
+  b.m.boundingRadius = 1.0f;
+  return b.m;
+}
+
+void disc(Builder& b, float y, float radius, int segs, bool up) {
+  const glm::vec3 n{0, up ? 1.0f : -1.0f, 0};
+  const uint32_t c = b.add({0, y, 0}, n, {0.5f, 0.5f});
+  const uint32_t first = static_cast<uint32_t>(b.m.vertices.size());
+  for (int i = 0; i <= segs; ++i) {
+    const float th = 2 * kPi * i / segs;
+    b.add({radius * std::cos(th), y, radius * std::sin(th)}, n, {0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)});
+  }
+  for (int i = 0; i < segs; ++i) b.tri(c, first + i, first + i + 1);
+}
+
+MeshData cylinder() {
+  constexpr int segs = 28;
+  Builder b;
+  b.grid(segs, 1, [&](float u, float v) {
+    const float th = u * 2 * kPi;
+    const glm::vec3 n{std::cos(th), 0, std::sin(th)};
+    return MeshVertex{n * 0.5f + glm::vec3(0, v * 2 - 1, 0), n, {}};
+  });
+  disc(b, 1, 0.5f, segs, true);
+  disc(b, -1, 0.5f, segs, false);
+  b.m.boundingRadius = std::sqrt(1.0f + 0.25f);
+  return b.m;
+}
+
+MeshData cone() {
+  constexpr int segs = 28;
+  Builder b;
+  // The side's normal leans up by the slope (radius 0.5 over height 1).
+  const float ny = 0.5f / std::sqrt(1.25f), nr = 1.0f / std::sqrt(1.25f);
+  b.grid(segs, 1, [&](float u, float v) {
+    const float th = u * 2 * kPi;
+    const glm::vec3 n{nr * std::cos(th), ny, nr * std::sin(th)};
+    const float r = 0.5f * (1 - v);
+    return MeshVertex{{r * std::cos(th), v - 0.5f, r * std::sin(th)}, n, {}};
+  });
+  disc(b, -0.5f, 0.5f, segs, false);
+  b.m.boundingRadius = std::sqrt(0.5f);
+  return b.m;
+}
+
+MeshData plane() {
+  Builder b;
+  b.grid(4, 4, [](float u, float v) { return MeshVertex{{(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {}}; });
+  b.m.boundingRadius = std::sqrt(50.0f);
+  return b.m;
+}
+
+MeshData torus() {
+  constexpr float R = 0.35f, r = 0.15f;
+  Builder b;
+  b.grid(36, 14, [&](float u, float v) {
+    const float th = u * 2 * kPi, ph = v * 2 * kPi;
+    const glm::vec3 ring{std::cos(th), 0, std::sin(th)};
+    const glm::vec3 n = ring * std::cos(ph) + glm::vec3(0, std::sin(ph), 0);
+    return MeshVertex{ring * R + n * r, n, {}};
+  });
+  b.m.boundingRadius = R + r;
+  return b.m;
+}
+
+}  // namespace
+
+glm::vec3 roundedBoxPoint(const MeshVertex& v, const glm::vec3& size, float radius) {
+  return v.position * (size * 0.5f - glm::vec3(radius)) + v.normal * radius;
+}
+
+MeshData makeMesh(MeshKind kind) {
+  MeshData m;
+  switch (kind) {
+    case MeshKind::Box: m = box(); break;
+    case MeshKind::RoundedBox: m = roundedBox(); break;
+    case MeshKind::Sphere: m = sphere(); break;
+    case MeshKind::Capsule: m = capsule(); break;
+    case MeshKind::Cylinder: m = cylinder(); break;
+    case MeshKind::Cone: m = cone(); break;
+    case MeshKind::Plane: m = plane(); break;
+    case MeshKind::Torus: m = torus(); break;
+  }
+  orientTriangles(m, kind == MeshKind::RoundedBox);
+  return m;
+}
+
+}  // namespace engine::front

@@ -1,0 +1,88 @@
+#pragma once
+// The 3D view: primitive meshes drawn instanced, one per mesh kind, lit by a
+// directional light with a soft (PCF) shadow map, hemispheric ambient light
+// and linear fog, over a sky gradient; then camera-facing particle
+// billboards. Scene-independent: the front end submits what to draw each
+// frame; the GL objects are made once and only grow.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/front/gl_util.h"
+#include "engine/media/render.h"
+
+namespace engine::front {
+
+struct ViewSetup {
+  glm::vec3 position{0, 1, 10};
+  glm::vec3 forward{0, 0, -1};
+  glm::vec3 up{0, 1, 0};
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.1f, farClip = 1000;
+  int width = 540, height = 960;
+  // Camera right maps to screen right for a camera looking along +z with +y
+  // up (the engine's left-handed convention).
+  glm::mat4 view() const;
+  glm::mat4 projection() const;
+};
+
+struct LightSetup {
+  bool present = false;
+  glm::vec3 direction{0.3f, -1, 0.4f};  // the way the light travels
+  glm::vec3 color{1, 0.97f, 0.9f};
+  float intensity = 1;
+  bool shadows = true;
+  float shadowDistance = 120;
+};
+
+struct EnvironmentSetup {
+  glm::vec3 ambient{0.35f, 0.33f, 0.38f};
+  glm::vec3 skyTop{0.55f, 0.7f, 0.9f};
+  glm::vec3 skyBottom{0.9f, 0.85f, 0.75f};
+  glm::vec3 fogColor{0.85f, 0.8f, 0.75f};
+  float fogStart = 150, fogEnd = 600;
+};
+
+// One particle: a camera-facing quad, or a streak along `axis` when
+// stretch > 0. Sprites: 0 soft dot, 1 sparkle, 2 shard, 3 streak, 4 puff.
+struct Billboard {
+  glm::vec3 position;
+  float size;
+  glm::vec4 color;          // straight alpha
+  glm::vec3 axis{0};
+  float stretch = 0;        // world units along axis
+  int sprite = 0;
+  float rotation = 0;       // radians
+  bool additive = false;
+};
+
+struct RenderStats {
+  int instances = 0, culled = 0, shadowCasters = 0, drawCalls = 0, particles = 0;
+};
+
+class Renderer3D {
+ public:
+  Renderer3D();
+  ~Renderer3D();
+  Renderer3D(const Renderer3D&) = delete;
+
+  void beginFrame(const ViewSetup& view, const LightSetup& light, const EnvironmentSetup& env);
+  void submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
+              bool receiveShadows);
+  void submit(const Billboard& b);
+  // Draws the frame into the currently bound framebuffer (the shadow pass
+  // binds its own and comes back to `target`).
+  void draw(GLuint target);
+  const RenderStats& stats() const { return stats_; }
+
+  int shadowMapSize = 1024;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+}  // namespace engine::front

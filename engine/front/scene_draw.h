@@ -1,0 +1,79 @@
+#pragma once
+// Reading the runtime's scene for the front end: the 3D draw list, the
+// particle systems, the UI canvases and the audio sources. Internal to
+// engine/front.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/front/mixer.h"
+#include "engine/front/particle_sim.h"
+#include "engine/front/renderer3d.h"
+#include "engine/front/ui_painter.h"
+#include "engine/media/media.h"
+#include "engine/scene/runtime.h"
+
+namespace engine::front {
+
+// The live camera (or a stand-in pose) as the renderer wants it.
+ViewSetup viewFromPose(const CameraPose& pose, int width, int height);
+
+// Meshes, the light and the environment of the active part of the scene.
+void gatherScene(Runtime& rt, Renderer3D& r, const ViewSetup& view);
+
+// One simulation per live particle system, stepped once per runtime frame.
+class ParticleWorld {
+ public:
+  void step(Runtime& rt);
+  void collect(Renderer3D& r) const;
+  size_t systems() const { return sims_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<Life> life;
+    EmitterState state;
+    ParticleSim sim;
+    bool seen = false;
+  };
+  std::map<const void*, Entry> sims_;
+  double lastTime_ = -1;
+};
+
+// Keeps one mixer voice per playing audio source.
+class SoundSync {
+ public:
+  void sync(Runtime& rt, Mixer& mixer, const CameraPose& listener);
+  void stopAll(Mixer& mixer);
+
+ private:
+  struct Entry {
+    std::weak_ptr<Life> life;
+    uint64_t serial = 0;
+    Mixer::VoiceId voice = 0;
+    bool seen = false;
+  };
+  std::map<const void*, Entry> voices_;
+};
+
+// The canvases in sorting order with their widgets, and the full-screen
+// pictures the engine asks for (the intro video, the placeholder advert).
+class UiDrawer {
+ public:
+  void draw(Runtime& rt, UiPainter& p, FontAtlas& font);
+
+ private:
+  struct Style;
+  void node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject& o, Style st);
+  void picture(UiPainter& p, const Xform& x, glm::vec2 min, glm::vec2 max, const std::string& name, Color c,
+               float cornerRadius, float unit, bool pressed);
+  std::set<std::string> warned_;
+};
+
+// Full-screen pictures drawn over the 3D view and under the UI: a playing
+// video clip (the generated intro).
+void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font);
+// On top of everything: the placeholder advert while one is showing.
+void drawServiceScreens(Runtime& rt, UiPainter& p, FontAtlas& font);
+
+}  // namespace engine::front

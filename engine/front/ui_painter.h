@@ -1,0 +1,89 @@
+#pragma once
+// 2D drawing over the 3D view in screen pixels (bottom-left origin): rounded
+// rectangles with borders, soft edges and gradients; icons from the picture
+// atlas; text from the glyph atlas with an outline. Everything queued in a
+// frame goes out in one draw call per flush, in the order it was queued.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/front/font.h"
+#include "engine/front/gl_util.h"
+#include "engine/front/text_layout.h"
+#include "engine/ui/ui.h"
+
+namespace engine::front {
+
+// Rotation and scale about a pivot, then an optional second scale about
+// another point (a pressed button shrinks with everything on it).
+struct Xform {
+  glm::vec2 pivot{0};
+  float rotation = 0;  // degrees, counter-clockwise
+  glm::vec2 scale{1};
+  glm::vec2 pressCenter{0};
+  float pressScale = 1;
+  glm::vec2 apply(glm::vec2 p) const;
+};
+
+struct RectStyle {
+  Color top{1}, bottom{1};     // straight alpha; a vertical gradient
+  float radius = 0;
+  float softness = 0;          // blur of the edge, pixels
+  float border = 0;            // pixels
+  Color borderColor{0, 0, 0, 1};
+  bool invert = false;         // fill outside the shape (vignettes)
+};
+
+class UiPainter {
+ public:
+  explicit UiPainter(FontAtlas& font);
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+
+  void begin(int width, int height);
+  void rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectStyle& s);
+  // An icon fitted (aspect kept) and centred in the rectangle; false if the
+  // name is not an icon.
+  bool icon(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_view name, Color tint);
+  // A panel style drawn to the rectangle (see pictures.h); false if unknown.
+  // `unit` is the size of one reference pixel on screen.
+  bool panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_view name, Color tint, float unit, bool pressed = false);
+  // A laid-out block whose origin is the rectangle's bottom-left `origin`.
+  void text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha = 1);
+  // Draws what was queued and clears the queue.
+  void flush();
+  size_t queuedVertices() const { return verts_.size(); }
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    glm::vec2 pos;
+    glm::vec2 uv;
+    glm::vec2 local;
+    glm::vec4 color;
+    glm::vec4 color2;
+    glm::vec4 shape;  // half width, half height, radius, softness
+    glm::vec4 extra;  // mode, border / outline, weight, unused
+  };
+  void quad(const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom, Color color2,
+            glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf);
+  int iconSlot(std::string_view name);
+  void uploadAtlases();
+
+  FontAtlas& font_;
+  Program program_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, fontTex_ = 0, iconTex_ = 0;
+  size_t vboCapacity_ = 0, iboQuads_ = 0;
+  std::vector<Vertex> verts_;
+  int width_ = 1, height_ = 1;
+  std::unordered_map<std::string, int> iconSlots_;
+  bool iconsDirty_ = false;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine::front

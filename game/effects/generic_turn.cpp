@@ -1,0 +1,25 @@
+#include "game/effects/generic_turn.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/tween/tween.h"
+
+namespace game {
+
+void genericTurn::start() {
+  if (!bobing) return;
+  // A relative move, so the level can place the power-up anywhere each round
+  // and the bob carries on around the new spot.
+  engine::TweenParams p;
+  p.time = kBobTime;
+  p.ease = "linear";
+  p.loop = engine::LoopType::PingPong;
+  runtime().tweens().moveBy(gameObject(), glm::vec3(0, kBobHeight, 0), p);
+}
+
+void genericTurn::fixedUpdate() {
+  const float d = static_cast<float>(runtime().clock().deltaTime());
+  gameObject().rotate(turnDirection * turnSpeed * d);
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#include "game/effects/register_effects.h"
+
+#include "engine/scene/registry.h"
+#include "game/effects/activate_puff.h"
+#include "game/effects/generic_move.h"
+#include "game/effects/generic_turn.h"
+#include "game/effects/screen_effect.h"
+#include "game/effects/showcase_movement.h"
+#include "game/hero/magnet.h"
+
+namespace game {
+
+void registerEffectsComponents(engine::Registry& r) {
+  r.add<ScreenEffect>("ScreenEffect")
+      .field("goldSprite", &ScreenEffect::goldSprite)
+      .field("mineSprite", &ScreenEffect::mineSprite)
+      .field("jetpackSprite", &ScreenEffect::jetpackSprite)
+      .field("lifeSprite", &ScreenEffect::lifeSprite)
+      .field("rocketSprite", &ScreenEffect::rocketSprite)
+      .field("basketSprite", &ScreenEffect::basketSprite)
+      .field("breakEffect", &ScreenEffect::breakEffect)
+      .field("effectShowTime", &ScreenEffect::effectShowTime)
+      .op("ShowGoldEffect", &ScreenEffect::ShowGoldEffect)
+      .op("ShowMineEffect", &ScreenEffect::ShowMineEffect)
+      .op("ShowJetpackEffect", &ScreenEffect::ShowJetpackEffect)
+      .op("ShowLifeEffect", &ScreenEffect::ShowLifeEffect)
+      .op("ShowRocketEffect", &ScreenEffect::ShowRocketEffect)
+      .op("ShowBasketEffect", &ScreenEffect::ShowBasketEffect)
+      .op("ShowBreakEffect", &ScreenEffect::ShowBreakEffect)
+      .op("ShowEffect", &ScreenEffect::ShowEffect);
+
+  r.add<genericMove>("genericMove")
+      .field("startPosition", &genericMove::startPosition)
+      .field("endPosition", &genericMove::endPosition)
+      .field("direction", &genericMove::direction)
+      .field("oneShot", &genericMove::oneShot)
+      .field("looping", &genericMove::looping)
+      .field("loopTime", &genericMove::loopTime)
+      .field("speed", &genericMove::speed)
+      .field("targeted", &genericMove::targeted)
+      .field("pingPong", &genericMove::pingPong)
+      .field("pingPongTime", &genericMove::pingPongTime)
+      .field("limit", &genericMove::limit)
+      .field("target", &genericMove::target)
+      .op("StopMovement", &genericMove::StopMovement)
+      .op("resetLoop", &genericMove::resetLoop)
+      .op("resetDirection", &genericMove::resetDirection);
+
+  r.add<genericTurn>("genericTurn")
+      .field("turnDirection", &genericTurn::turnDirection)
+      .field("turnSpeed", &genericTurn::turnSpeed)
+      .field("bobing", &genericTurn::bobing);
+
+  r.add<ShowcaseMovement>("ShowcaseMovement");
+
+  r.add<ActivatePuff>("ActivatePuff")
+      .field("PE_Puff", &ActivatePuff::PE_Puff)
+      .field("timeToActivate", &ActivatePuff::timeToActivate)
+      .op("playEffect", &ActivatePuff::playEffect)
+      .op("hideME", &ActivatePuff::hideME);
+
+  r.add<magnet>("magnet").field("activeMan", &magnet::activeMan);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/effects/showcase_movement.h"
+
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+
+namespace game {
+
+void ShowcaseMovement::update() {
+  const float h = runtime().input().axisHorizontal();
+  const float t = static_cast<float>(runtime().clock().deltaTime());
+  engine::GameObject& me = gameObject();
+  me.setPosition(me.position() + glm::vec3(0, 0, h * t));
+}
+
+}  // namespace game

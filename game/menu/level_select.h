@@ -1,0 +1,49 @@
+#pragma once
+// The game scene's mode switch and game-over panel: when the scene is built
+// it switches on the controller of the mode the menu chose; the panel's
+// buttons play again, go back to the menu, or deal in cars and gold.
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+class levelSelect : public engine::Behaviour<levelSelect> {
+ public:
+  engine::Ref<engine::GameObject> BasketGameManager;   // scene
+  engine::Ref<engine::GameObject> BowlingGameManager;  // scene
+  // "level1" (wall) or "level2" (bowling); kept while the app runs, empty at start.
+  static inline std::string currentLevel;
+  std::vector<engine::Ref<engine::GameObject>> gameCanvas;  // scene
+  engine::Ref<engine::GameObject> btnPause1;           // scene
+  engine::Ref<engine::GameObject> btnPause2;           // scene
+  engine::Ref<engine::GameObject> pnlVideo;            // scene
+  engine::Ref<engine::GameObject> pnlNotEnoughCarsWatchVideo;  // scene
+  engine::Ref<engine::GameObject> pnlNotEnoughCarsBuyOne;      // scene
+  engine::Ref<engine::GameObject> pnlReward;           // scene
+  engine::Ref<engine::GameObject> pnlNotEnoughMoney;   // scene
+  int playerMoney = 0;
+  int playerCars = 0;
+  engine::Ref<engine::Text> txtMoney;                  // scene
+  engine::Ref<engine::Text> txtPlayerCars;             // scene
+  engine::Ref<engine::GameObject> pnlMarket;           // scene
+  std::string soundON, soundOFF;                       // scene: pictures
+  engine::Ref<engine::Button> btnSoundOnOff;           // scene
+  engine::Ref<engine::GameObject> pnlBuySuccess;       // scene
+
+  static constexpr const char* kWallLevel = "level1";
+  static constexpr const char* kBowlingLevel = "level2";
+
+  void ActivateBasket();
+  void ActivateBowling();
+  // Costs one car from the stock and starts the same mode again.
+  void ReplayCurrentLevel();
+  void LoadMainMenu();
+
+  void awake() override;
+};
+
+}  // namespace game
