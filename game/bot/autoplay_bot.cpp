@@ -24,17 +24,21 @@ class Bot {
 
   void operator()(engine::Runtime& rt, engine::InputEvents& out) {
     if (!rt.hasScene()) return;
-    auto* gmObj = rt.scene().tryFindWithTag("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
+    if (rt.sceneLoads() != sceneLoads_ || !manager_) {
+      // A new game scene: look its round controller and baskets up once.
+      sceneLoads_ = rt.sceneLoads();
+      auto* gmObj = rt.scene().tryFindWithTag("GameManager");
+      manager_ = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
+      baskets_.clear();
+      if (manager_)
+        for (auto* o : rt.scene().findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
+      finger_ = false;
+      since_ = -1;
+    }
+    gamePlayManager* gm = manager_.get();
     if (!gm || !gm->started()) {
       release(out);
       return;
-    }
-    if (lastManager_.get() != gmObj) {  // a new game scene
-      lastManager_ = gmObj;
-      phase_ = Phase::Wait;
-      finger_ = false;
-      since_ = -1;
     }
     const double now = rt.clock().time();
     switch (gm->state) {
@@ -48,8 +52,6 @@ class Bot {
   }
 
  private:
-  enum class Phase { Wait, Pressed };
-
   void press(engine::InputEvents& out) {
     if (!finger_) out.stickTouch = true;
     finger_ = true;
@@ -135,10 +137,19 @@ class Bot {
     setStick(out, {sx, sy});
   }
 
-  static const engine::GameObject* nearestBasket(engine::Scene& sc, const glm::vec3& p) {
+  // The nearest basket still standing ahead of the hero; a fresh shelf's
+  // baskets join the list when it opens.
+  const engine::GameObject* nearestBasket(engine::Scene& sc, const glm::vec3& p) {
+    if (baskets_.empty() || !std::any_of(baskets_.begin(), baskets_.end(),
+                                         [](auto& b) { return b && b->activeInHierarchy(); })) {
+      baskets_.clear();
+      for (auto* o : sc.findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
+    }
     const engine::GameObject* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
-    for (auto* o : sc.findGameObjectsWithTag("Score")) {
+    for (auto& ref : baskets_) {
+      const engine::GameObject* o = ref.get();
+      if (!o || !o->activeInHierarchy()) continue;
       auto* box = o->getComponent<engine::BoxCollider>();
       if (box && !box->enabled()) continue;
       const glm::vec3 q = o->position();
@@ -168,13 +179,14 @@ class Bot {
 
   BotStyle style_;
   std::mt19937_64 rng_;
-  Phase phase_ = Phase::Wait;
   bool finger_ = false;
   glm::vec2 stick_{0};
   double since_ = -1;
   double aimStart_ = -1;
   float targetAngle_ = 48;
-  engine::Ref<engine::GameObject> lastManager_;
+  int sceneLoads_ = -1;
+  engine::Ref<gamePlayManager> manager_;
+  std::vector<engine::Ref<engine::GameObject>> baskets_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/prefs.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
