@@ -13,7 +13,8 @@
 namespace game {
 
 namespace {
-double rounded(double v, double unit) { return std::round(v / unit) * unit; }
+// Divided, not multiplied, so that 2.55 prints as 2.55.
+double rounded(double v, double unit) { return std::round(v / unit) / (1 / unit); }
 }  // namespace
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {

@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include "engine/data/log.h"
 #include "engine/physics/physics_codecs.h"
@@ -24,6 +25,7 @@ constexpr float kMinMass = 1e-6f;
 constexpr float kLinearSleep = 0.3f;
 constexpr float kAngularSleep = 0.5f;
 constexpr float kCcdPenetration = 0.04f;
+constexpr float kRollingFriction = 0.01f;
 const glm::vec3 kDefaultGravity{0, -9.81f, 0};
 
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a
@@ -410,6 +412,9 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
   gDeactivationTime = 2.0f;
+  // Rag dolls hit walls at 80 units/s; Bullet's 10 iterations let limbs jam
+  // past their limits.
+  world.getSolverInfo().m_numIterations = 20;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -474,7 +479,6 @@ void PhysicsWorld::Impl::registerCollider(ColliderHandle& c) {
   if (c.registered) return;
   c.registered = true;
   c.id = nextId++;
-  c.trigger = c.comp->isTrigger;
   c.attach = Attach::Unresolved;
   c.owner = nullptr;
   colliders.push_back(&c);
@@ -547,6 +551,9 @@ void PhysicsWorld::Impl::reassign(ColliderHandle& c) {
   if (want != Attach::Body) h = nullptr;
   if (want == c.attach && h == c.owner) return;
   detach(c);
+  // Read here rather than at onEnable: code that adds a collider sets its
+  // fields after addComponent has switched it on.
+  c.trigger = c.comp->isTrigger;
   c.attach = want;
   c.owner = h;
   if (want == Attach::Body) {
@@ -716,6 +723,9 @@ void PhysicsWorld::Impl::applySettings(BodyHandle& b) {
   rb.setDamping(dampingFor(r.drag, dt), dampingFor(r.angularDrag, dt));
   rb.setSleepingThresholds(kLinearSleep, kAngularSleep);
   rb.setCcdMotionThreshold(0);  // the engine sweeps fast bodies itself (compounds too)
+  // A little rolling resistance, so that heads, pins and balls come to rest.
+  rb.setRollingFriction(kRollingFriction);
+  rb.setSpinningFriction(kRollingFriction);
   const auto& parts = b.solids.empty() ? b.sensors : b.solids;
   if (!parts.empty()) {
     rb.setFriction(parts[0]->comp->friction);
@@ -816,8 +826,16 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
                                                   const btTransform& fb) {
   constexpr float kRad = 3.14159265f / 180.0f;
   if (auto* ct = dynamic_cast<const ConeTwistJoint*>(&j)) {
-    auto c = std::make_unique<btConeTwistConstraint>(a, b, fa, fb);
-    c->setLimit(ct->swingSpan1 * kRad, ct->swingSpan2 * kRad, ct->twistSpan * kRad);
+    // Bullet's own cone-twist constraint jitters and spins limbs up at rest;
+    // the 6-DOF one settles. Twist is its x, swing 2 its y (kept below a
+    // right angle: the middle axis of its angle reading), swing 1 its z.
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb, RO_XYZ);
+    c->setLinearLowerLimit(btVector3(0, 0, 0));
+    c->setLinearUpperLimit(btVector3(0, 0, 0));
+    const btVector3 span(std::abs(ct->twistSpan) * kRad, std::min(std::abs(ct->swingSpan2), 85.0f) * kRad,
+                         std::abs(ct->swingSpan1) * kRad);
+    c->setAngularLowerLimit(-span);
+    c->setAngularUpperLimit(span);
     return c;
   }
   if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {

@@ -43,8 +43,12 @@
 //    velocities as they are.
 //  - Friction and bounciness of two colliders combine as their average; a
 //    body with several solid colliders uses those of the first.
-//  - Shape fields (size, radius, height, center, isTrigger) are read when the
-//    collider is switched on and when its object is moved or rescaled.
+//  - A collider's fields are read before the first step after it is switched
+//    on; shape fields (size, radius, height, center) again whenever its
+//    object moves or is rescaled, isTrigger only then.
+//  - Contact::normal points from the other collider towards ours;
+//    Contact::relativeVelocity is the other body's velocity minus ours, taken
+//    before the step resolved the impact.
 #include <cstdint>
 #include <memory>
 
