@@ -88,9 +88,9 @@ def cameras():
             components=[comp("VirtualCamera", priority=20, follow="/Cars", lookAt="/Cars", followOffset=[0, 1.5, 2],
                              followDamping=0.08, fieldOfView=68, nearClip=0.05)]),
         Obj("cam3", active=False, pos=list(CAM3_POS),
-            components=[comp("VirtualCamera", priority=30, followOffset=[0, 5, 15], followDamping=0.2,
+            components=[comp("VirtualCamera", priority=30, followOffset=[0, 4, 11], followDamping=0.2,
                              fieldOfView=62)]),
         Obj("cam4", active=False, pos=[36, 30, -90],
-            components=[comp("VirtualCamera", priority=30, followOffset=[0, 4, 11], followDamping=0.25,
+            components=[comp("VirtualCamera", priority=30, followOffset=[0, 3, 8.5], followDamping=0.25,
                              fieldOfView=58)]),
     ]

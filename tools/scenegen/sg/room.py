@@ -52,7 +52,9 @@ def room():
     # A slippery ceiling: a hero thrown too steep bumps off it and carries on
     # towards the shelves instead of sticking to it.
     ceiling = ground("colCeeling", [0, L.CEILING_Y + 2, mid_z], [width + 2 * t, 4, length + 2 * t], friction=0.0,
-                     visuals=[part("Plaster", "Box", [0, -1.95, 0], [width, 0.1, length], CEILING, shadows=False),
+                     # the plaster fills the whole slab: a follow camera pushed into it by a
+                     # hero at the ceiling sees through its back faces, not a blank top
+                     visuals=[part("Plaster", "Box", [0, 0, 0], [width, 4, length], CEILING, shadows=False),
                               part("CeilingRose", "Cylinder", [36, -2.1, -20], [14, 0.15, 14], "#efe3cf",
                                    shadows=False),
                               # flush with the plaster: a hanging lamp here sat in the middle of
