@@ -26,6 +26,9 @@ constexpr float kLinearSleep = 0.3f;
 constexpr float kAngularSleep = 0.5f;
 constexpr float kCcdPenetration = 0.04f;
 constexpr float kRollingFriction = 0.01f;
+constexpr int kJointIterations = 20;
+constexpr float kLimitErp = 0.1f;
+constexpr float kJointFriction = 0.1f;  // torque per kg of the lighter body
 const glm::vec3 kDefaultGravity{0, -9.81f, 0};
 
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a
@@ -128,12 +131,14 @@ float volumeOf(const btCollisionShape& s) {
 struct ShapeKey {
   glm::vec4 dims{0};
   glm::vec3 scale{0};
+  glm::vec3 center{0};  // not part of the shape, but of where it sits in its body
   bool operator==(const ShapeKey&) const = default;
 };
 
 ShapeKey shapeKeyOf(const Collider& c) {
   ShapeKey k;
   k.scale = glm::abs(c.gameObject().lossyScale());
+  k.center = c.center;
   switch (c.shape()) {
     case ShapeKind::Box: k.dims = glm::vec4(static_cast<const BoxCollider&>(c).size, 0); break;
     case ShapeKind::Sphere: k.dims = glm::vec4(static_cast<const SphereCollider&>(c).radius, 0, 0, 1); break;
@@ -224,6 +229,7 @@ struct BodyHandle {
   glm::vec3 scale{1};
   float ccdRadius = 0;
   btVector3 ccdCenter{0, 0, 0};
+  float extent = 0;  // half the diagonal of its box
   int joints = 0;
   Stamp stamp;
   BodyHandle* parentBody = nullptr;
@@ -373,6 +379,7 @@ struct PhysicsWorld::Impl {
   void refresh(BodyHandle& b);  // fields written directly take effect
   void syncTransforms();
   void teleport(BodyHandle& b);
+  void moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index);
   void moveStatic(ColliderHandle& c);
   void syncSensors();
   void integrate(btScalar dt);
@@ -412,9 +419,7 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
   gDeactivationTime = 2.0f;
-  // Rag dolls hit walls at 80 units/s; Bullet's 10 iterations let limbs jam
-  // past their limits.
-  world.getSolverInfo().m_numIterations = 20;
+  world.getSolverInfo().m_numIterations = 10;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -648,6 +653,11 @@ void PhysicsWorld::Impl::rebuild(BodyHandle& b) {
   }
   rb.setCollisionShape(shape);
 
+  {
+    btVector3 mn, mx;
+    shape->getAabb(btTransform::getIdentity(), mn, mx);
+    b.extent = parts.empty() ? 0.0f : (mx - mn).length() * 0.5f;
+  }
   b.ccdRadius = 0;
   if (!b.solids.empty()) {
     btVector3 mn, mx;
@@ -724,8 +734,13 @@ void PhysicsWorld::Impl::applySettings(BodyHandle& b) {
   rb.setSleepingThresholds(kLinearSleep, kAngularSleep);
   rb.setCcdMotionThreshold(0);  // the engine sweeps fast bodies itself (compounds too)
   // A little rolling resistance, so that heads, pins and balls come to rest.
-  rb.setRollingFriction(kRollingFriction);
-  rb.setSpinningFriction(kRollingFriction);
+  // Round things get a little rolling resistance so that heads, pins and
+  // balls come to rest; boxes need none (and it costs solver rows).
+  bool round = false;
+  for (auto* list : {&b.solids, &b.sensors})
+    for (ColliderHandle* c : *list) round |= c->comp->shape() != ShapeKind::Box;
+  rb.setRollingFriction(round ? kRollingFriction : 0.0f);
+  rb.setSpinningFriction(round ? kRollingFriction : 0.0f);
   const auto& parts = b.solids.empty() ? b.sensors : b.solids;
   if (!parts.empty()) {
     rb.setFriction(parts[0]->comp->friction);
@@ -738,6 +753,7 @@ void PhysicsWorld::Impl::addBody(BodyHandle& b) {
   btRigidBody& rb = *b.body;
   GameObject& o = b.comp->gameObject();
   rb.setCenterOfMassTransform(bodyPose(o));
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());  // arrives without a move
   int group = b.sensorBody ? kBodyTrigger : b.kinematic ? kKinematic : kDynamic;
   int mask = maskOf(group);
   if (b.solids.empty() && b.sensors.empty()) mask = 0;
@@ -836,6 +852,16 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
                          std::abs(ct->swingSpan1) * kRad);
     c->setAngularLowerLimit(-span);
     c->setAngularUpperLimit(span);
+    // A softer limit stop and a little joint friction keep limbs from
+    // bouncing between their stops once the body lies still.
+    const float lighter = std::min(a.getInvMass() > 0 ? 1 / a.getInvMass() : 1e9f,
+                                   b.getInvMass() > 0 ? 1 / b.getInvMass() : 1e9f);
+    for (int i = 3; i < 6; ++i) {
+      c->setParam(BT_CONSTRAINT_STOP_ERP, kLimitErp, i);
+      c->enableMotor(i, true);
+      c->setTargetVelocity(i, 0);
+      c->setMaxMotorForce(i, kJointFriction * lighter);
+    }
     return c;
   }
   if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
@@ -882,6 +908,9 @@ void PhysicsWorld::Impl::tryBuild(JointHandle& j) {
       j.framesSet = true;
     }
     j.c = makeConstraint(jc, A, B, j.fa, j.fb);
+    // Rag dolls hit walls at 80 units/s: joints get more solver passes than
+    // contacts, or limbs jam past their limits.
+    j.c->setOverrideNumSolverIterations(kJointIterations);
     j.a = a;
     j.b = b;
   }
@@ -966,15 +995,15 @@ void PhysicsWorld::Impl::syncTransforms() {
       teleport(*b);
     }
     for (auto* list : {&b->solids, &b->sensors})
-      for (ColliderHandle* c : *list) {
+      for (size_t i = 0; i < list->size(); ++i) {
+        ColliderHandle* c = (*list)[i];
         const GameObject* co = &c->comp->gameObject();
         if (co == &o) continue;
         const Stamp cs = stampOf(co, &o);
         if (cs == c->stamp) continue;
         if (cs.chain != c->stamp.chain) ownershipDirty = true;
         c->stamp = cs;
-        b->shapeDirty = true;
-        shapesDirty = true;
+        moveMember(*b, *c, list == &b->sensors, i);
       }
   }
   for (size_t i = 0; i < statics.size(); ++i) {
@@ -987,18 +1016,42 @@ void PhysicsWorld::Impl::syncTransforms() {
   }
 }
 
+// A collider on a child object moved against its body (a model leaning on
+// the car): a compound child moves in place; anything else is rebuilt.
+void PhysicsWorld::Impl::moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index) {
+  const btTransform local = bodyPose(b.comp->gameObject()).inverse() * colliderPose(*c.comp);
+  const bool riding = sensor && !b.sensorBody;  // a trigger that follows the body on its own
+  auto* compound = b.ownShape && b.ownShape->isCompound() ? static_cast<btCompoundShape*>(b.ownShape.get()) : nullptr;
+  if (shapeKeyOf(*c.comp) == c.key && (riding || (compound && static_cast<int>(index) < compound->getNumChildShapes()))) {
+    c.local = local;
+    if (!riding) compound->updateChildTransform(static_cast<int>(index), local);
+    b.body->activate(true);
+    return;
+  }
+  b.shapeDirty = true;
+  shapesDirty = true;
+}
+
 void PhysicsWorld::Impl::teleport(BodyHandle& b) {
   GameObject& o = b.comp->gameObject();
   const btTransform t = bodyPose(o);
-  if (o.lossyScale() != b.scale) {
+  bool reshaped = o.lossyScale() != b.scale;
+  for (auto* list : {&b.solids, &b.sensors})
+    for (ColliderHandle* c : *list) reshaped |= !(shapeKeyOf(*c->comp) == c->key);
+  if (reshaped) {
     b.shapeDirty = true;
     shapesDirty = true;
   }
-  if (b.kinematic) {
-    // Moved by the game: Bullet turns the move into the body's velocity.
+  const float moved = (t.getOrigin() - b.body->getWorldTransform().getOrigin()).length();
+  if (b.kinematic && moved <= std::max(2 * b.extent, 0.5f)) {
+    // Moved by the game: Bullet turns the move into the body's velocity, so
+    // that it pushes what it meets. A jump further than its own size is a
+    // teleport (a car put back at the start must not fling what is there).
     b.body->setWorldTransform(t);
   } else {
     b.body->setCenterOfMassTransform(t);
+    // Bullet keeps a kinematic body's old place as the start of its move.
+    b.body->setInterpolationWorldTransform(t);
     b.body->activate(true);
   }
 }
@@ -1388,13 +1441,7 @@ void Rigidbody::onDisable() {
   if (BodyHandle* h = handle(); h && h->w) h->w->unregisterBody(*h);
 }
 
-void Rigidbody::onDestroy() {
-  if (BodyHandle* h = handle()) {
-    *pendingVelocity_ = gl(h->body->getLinearVelocity());
-    *pendingAngularVelocity_ = gl(h->body->getAngularVelocity());
-  }
-  handle_->reset();
-}
+void Rigidbody::onDestroy() { handle_->reset(); }
 
 glm::vec3 Rigidbody::velocity() const {
   if (isKinematic) return glm::vec3(0);

@@ -9,7 +9,8 @@
 //    Impulses and velocity changes act at once (velocity() shows them).
 //  - A kinematic body ignores forces and velocity writes, reads zero velocity
 //    and turns dynamic at rest (keeping no velocity). Moving its transform
-//    moves it with the speed of that move, so it pushes what it meets.
+//    moves it with the speed of that move, so it pushes what it meets; a jump
+//    further than its own size within one step is a teleport.
 //  - An inactive object's body keeps its velocities, readable and writable.
 //  - An object's colliders and those of its children without a body of their
 //    own form one body; a collider with no body above it is static and
@@ -43,9 +44,13 @@
 //    velocities as they are.
 //  - Friction and bounciness of two colliders combine as their average; a
 //    body with several solid colliders uses those of the first.
+//  - Round colliders (spheres, capsules) have a little rolling resistance, and
+//    cone-twist joints a little joint friction, so that rag dolls, heads and
+//    pins come to rest instead of rolling or swinging on.
 //  - A collider's fields are read before the first step after it is switched
-//    on; shape fields (size, radius, height, center) again whenever its
-//    object moves or is rescaled, isTrigger only then.
+//    on. Shape fields (size, radius, height, direction, center) are read again
+//    whenever its object is moved or rescaled; isTrigger only at the next
+//    switch-on.
 //  - Contact::normal points from the other collider towards ours;
 //    Contact::relativeVelocity is the other body's velocity minus ours, taken
 //    before the step resolved the impact.
@@ -164,7 +169,8 @@ class Joint : public Component {
 };
 
 // Twist about `axis`; swingSpan1 about `swingAxis` (made perpendicular to
-// axis), swingSpan2 about the third axis. Each span is the limit either way.
+// axis), swingSpan2 about the third axis (at most 85). Each span is the limit
+// either way, each axis limited on its own.
 class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
  public:
   glm::vec3 swingAxis{0, 1, 0};

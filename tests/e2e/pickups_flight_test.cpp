@@ -155,6 +155,7 @@ TEST_F(GlidedFlight, AWebCatchesTheHeroAndTheFlightEndsTwoSecondsLater) {
   EXPECT_GE(col().webStop, 1);
   EXPECT_EQ(gm->txtNotif->text, "Caught In the WEB!!");
   EXPECT_TRUE(flashed("web"));
+  EXPECT_TRUE(gm->PU_Mine1->component<AudioSource>().isPlaying());
   const double caught = rt->clock().time();
   EXPECT_LT(caught - start, 1.0);
   const float flown = col().flyTime;

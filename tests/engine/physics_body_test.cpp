@@ -154,8 +154,16 @@ TEST(PhysicsBody, KinematicBodyHoldsStillIgnoresPushesAndPushesOthers) {
   EXPECT_GT(d.gameObject().position().x, 3.0f);
   EXPECT_GT(d.velocity().x, 1.0f);
 
-  // Made dynamic, it starts from rest and falls.
+  // Put back at its start far away, it arrives without a shove.
   k.gameObject().getComponent<Mover>()->setEnabled(false);
+  Rigidbody& bystander = boxBody(s, "bystander", {40.9f, 5, 0}, {1, 1, 1});
+  bystander.useGravity = false;
+  steps(rt, 1);
+  k.gameObject().setPosition({40, 5, 0});
+  steps(rt, 2);
+  EXPECT_LT(bystander.speed(), 10.0f);
+
+  // Made dynamic, it starts from rest and falls.
   k.setKinematic(false);
   EXPECT_EQ(k.velocity(), glm::vec3(0));
   const float y = k.gameObject().position().y;
@@ -265,4 +273,48 @@ TEST(PhysicsBody, RestingBodiesFallAsleepAndWakeWhenTouched) {
   EXPECT_FALSE(pin.isSleeping());
   steps(rt, 5);
   EXPECT_GT(pin.gameObject().position().y, 0.6f);
+}
+
+TEST(PhysicsBody, AddingOrRemovingABodyRehomesItsColliders) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  floor(s);
+  GameObject& crate = staticBox(s, "crate", {0, 5, 0}, {1, 1, 1});
+  steps(rt, 5);
+  EXPECT_EQ(world(rt).stats().staticColliders, 2);
+  auto& rb = crate.addComponent<Rigidbody>();
+  steps(rt, 25);
+  EXPECT_LT(crate.position().y, 4.0f);
+  EXPECT_EQ(world(rt).stats().staticColliders, 1);
+  EXPECT_EQ(world(rt).stats().bodies, 1);
+  s.destroy(rb);
+  steps(rt, 5);
+  const float y = crate.position().y;
+  steps(rt, 25);
+  EXPECT_EQ(crate.position().y, y);  // static again where it was left
+  EXPECT_EQ(world(rt).stats().staticColliders, 2);
+  EXPECT_EQ(world(rt).stats().bodies, 0);
+}
+
+TEST(PhysicsBody, ChildCollidersFollowTheirObjectsWithinTheBody) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  staticBox(s, "BreakableCar", {0, 0, -4}, {1, 1, 1}, true, "BreakableCar");
+  GameObject& car = s.createObject("car");
+  car.addComponent<BoxCollider>();
+  GameObject& arm = s.createObject("arm", &car);
+  arm.addComponent<SphereCollider>().radius = 0.3f;
+  auto& rb = car.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  auto& rec = car.addComponent<Recorder>();
+  steps(rt, 5);
+  EXPECT_EQ(rec.count("triggerEnter"), 0);
+  // The arm reaches out (as the lean moves a model every step).
+  for (int i = 1; i <= 20; ++i) {
+    arm.setLocalPosition({0, 0, -0.2f * i});
+    steps(rt, 1);
+  }
+  EXPECT_EQ(rec.count("triggerEnter", "BreakableCar"), 1);
+  EXPECT_EQ(car.position(), glm::vec3(0));
+  EXPECT_NEAR(arm.position().z, -4, 1e-4f);
 }

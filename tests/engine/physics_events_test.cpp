@@ -134,12 +134,12 @@ namespace {
 // Removes things from inside its own handlers.
 struct Wrecker : Behaviour<Wrecker> {
   enum class What { DestroySelf, DeactivateOther, DeactivateSelf } what = What::DestroySelf;
-  int calls = 0;
+  int* calls = nullptr;  // outside: the wrecker may be gone when it is read
   void onCollisionEnter(const Contact& c) override { act(c); }
   void onCollisionStay(const Contact& c) override { act(c); }
   void onTriggerEnter(const Contact& c) override { act(c); }
   void act(const Contact& c) {
-    ++calls;
+    ++*calls;
     switch (what) {
       case What::DestroySelf: scene().destroy(gameObject()); break;
       case What::DeactivateOther: c.other->setActive(false); break;
@@ -159,15 +159,21 @@ TEST(PhysicsEvents, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
     Rigidbody& b = ball(s, "ball", {0, 0, 0});
     b.useGravity = false;
     b.setVelocity({0, 0, 3});
+    int calls = 0;
     auto& w = b.gameObject().addComponent<Wrecker>();
     w.what = what;
+    w.calls = &calls;
     auto& after = b.gameObject().addComponent<Recorder>();  // comes after the wrecker
-    steps(rt, 100);
+    size_t heardAfter = 0;
+    for (int i = 0; i < 100; ++i) {
+      steps(rt, 1);
+      if (what != Wrecker::What::DestroySelf || s.tryFind("ball")) heardAfter = after.log.size();
+    }
     EXPECT_EQ(rt.errorsCaught(), 0);
-    EXPECT_EQ(w.calls, 1) << static_cast<int>(what);
+    EXPECT_EQ(calls, 1) << static_cast<int>(what);
     // The contact ended inside the handler: nothing after it on that object
     // hears it, and no exit follows on either side.
-    EXPECT_EQ(after.log.size(), 0u);
+    EXPECT_EQ(heardAfter, 0u);
     EXPECT_EQ(atCoin.count("triggerExit"), 0);
     if (what == Wrecker::What::DestroySelf) {
       EXPECT_EQ(s.tryFind("ball"), nullptr);
@@ -226,4 +232,23 @@ TEST(PhysicsEvents, ContactTellsPointNormalAndImpactSpeed) {
   EXPECT_NEAR(p.seen.point.y, 0, 0.05f);
   EXPECT_NEAR(p.seen.normal.y, 1, 1e-3f);  // from the floor towards the ball
   EXPECT_GT(p.seen.relativeVelocity.y, 5);  // the floor comes up at the ball
+}
+
+TEST(PhysicsEvents, MovedStaticTriggerMeetsABodyThatSleeps) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  floor(s);
+  Rigidbody& pin = boxBody(s, "pin", {0, 0.5f, 0}, {1, 1, 1});
+  auto& rec = pin.gameObject().addComponent<Recorder>();
+  GameObject& coin = staticBox(s, "coin", {10, 0.5f, 0}, {1, 1, 1}, true, "PU_Gold");
+  steps(rt, 150);
+  ASSERT_TRUE(pin.isSleeping());
+  // Placed on the pin between rounds, then taken away again.
+  coin.setPosition({0, 0.5f, 0});
+  steps(rt, 2);
+  EXPECT_EQ(rec.count("triggerEnter", "coin"), 1);
+  coin.setPosition({10, 0.5f, 0});
+  steps(rt, 2);
+  EXPECT_EQ(rec.count("triggerExit", "coin"), 1);
+  EXPECT_TRUE(pin.isSleeping());  // a trigger passing by wakes nobody
 }

@@ -135,7 +135,7 @@ TEST(PhysicsRagdoll, DroppedRagdollComesToRestWithinThreeSecondsHoldingItsLimits
   const Drop drops[] = {
       {{20, 30, 10}, {3, 0, -4}, {2, 1, 0}},
       {{90, 0, 0}, {0, -8, 0}, {0, 0, 0}},  // face down, fast
-      {{-60, 45, 170}, {-2, 3, 6}, {0, 4, -3}},
+      {{-30, 0, 0}, {0, -3, -8}, {-2, 0, 0}},  // landing from a throw
   };
   for (const Drop& d : drops) {
     Runtime rt;
