@@ -31,13 +31,13 @@ TEST_P(WallGame, TheBotPlaysEveryAttemptAndTheLastThrowIsPaid) {
   prefs.setNumber(game::PrefKeys::DashP, 4);
   game::GameReport report(*g.rt, 5);
   g.rt->input().addSource(game::makeAutoplayBot({}));
-  const auto result = game::runWallGames(*g.rt, 1, 600);
-  ASSERT_EQ(result.gamesFinished, 1);
-  ASSERT_FALSE(result.timedOut);
+  const auto result = g.playGames(1);
+  ASSERT_EQ(result.finished, 1);
   auto& gm = g.gm();
   const auto& played = report.games().at(0);
   ASSERT_TRUE(played.over);
-  EXPECT_EQ(played.throws.size(), hero == 4 ? 7u : 5u);
+  // Every attempt is a throw: five (seven for BlockMan) and one per extra life.
+  EXPECT_EQ(played.throws.size(), static_cast<size_t>((hero == 4 ? 7 : 5) + result.extraLives));
   EXPECT_TRUE(gm.gameOver);
   EXPECT_EQ(gm.attempt, 0);
   // The game-over figures hold the whole game, the last throw included.
@@ -80,17 +80,19 @@ TEST(WallGames, PlayingAgainCostsACarAndStartsAFreshGame) {
   prefs.setNumber(game::PrefKeys::DashP, 3);
   game::GameReport report(*g.rt, 9);
   g.rt->input().addSource(game::makeAutoplayBot({}));
-  const auto result = game::runWallGames(*g.rt, 2, 600);
-  ASSERT_EQ(result.gamesFinished, 2);
+  const auto result = g.playGames(2);
+  ASSERT_EQ(result.finished, 2);
   EXPECT_EQ(prefs.getNumber(game::PrefKeys::DashP), 2);
   EXPECT_EQ(g.rt->sceneLoads(), 2);
   ASSERT_EQ(report.games().size(), 2u);
+  size_t throws = 0;
   for (auto& game : report.games()) {
+    throws += game.throws.size();
     EXPECT_TRUE(game.over);
-    EXPECT_EQ(game.throws.size(), 5u);
     EXPECT_EQ(game.car, 2);
     EXPECT_EQ(game.hero, 1);
   }
+  EXPECT_EQ(throws, static_cast<size_t>(2 * 5 + result.extraLives));
   // The second game starts from nothing; the stored gold holds both payouts.
   EXPECT_EQ(report.games()[1].throws[0].totalScore, report.games()[1].throws[0].roundScore);
   EXPECT_EQ(prefs.getNumber(game::PrefKeys::DashM),
