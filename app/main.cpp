@@ -1,1 +1,207 @@
-int main() { return 0; }
+// toylaunch: picks a front end, registers the components, boots a scene and
+// runs it until the player (or the script, the bot, the replay) is done.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/options.h"
+#include "app/save_tools.h"
+#include "engine/data/files.h"
+#include "engine/data/log.h"
+#include "engine/data/random.h"
+#include "engine/input/input.h"
+#include "engine/platform/services.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/errors.h"
+#include "engine/data/prefs.h"
+#include "engine/scene/runtime.h"
+#include "game/app_support.h"
+#include "game/bot/autoplay_bot.h"
+#include "game/register.h"
+#include "game/report.h"
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+engine::RuntimeConfig makeConfig(const app::Options& o) {
+  engine::RuntimeConfig cfg;
+  cfg.assetDir = o.assetDir.empty() ? fs::path(TOYLAUNCH_ASSET_DIR) : fs::path(o.assetDir);
+  cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
+  cfg.headless = o.headless;
+  cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
+  if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
+  return cfg;
+}
+
+void configureSandbox(engine::Services& services, const app::Options& o) {
+  auto& c = services.config();
+  c.purchase = o.purchase == "fail"     ? engine::PurchaseOutcome::Fail
+               : o.purchase == "cancel" ? engine::PurchaseOutcome::Cancel
+                                        : engine::PurchaseOutcome::Complete;
+  using Ad = engine::SandboxConfig::AdMode;
+  c.ad = o.ad == "skipped" ? Ad::Skipped : o.ad == "failed" ? Ad::Failed : o.ad == "notready" ? Ad::NotReady : Ad::Finished;
+}
+
+// Scene to start in: a name from the build table, "demo", or a file.
+void startScene(engine::Runtime& rt, const app::Options& o) {
+  std::string scene = o.scene.empty() ? "game" : o.scene;
+  for (size_t i = 0; i < rt.sceneTable().size(); ++i)
+    if (rt.sceneTable()[i].name == scene) return rt.loadSceneNow(static_cast<int>(i));
+  fs::path file = scene;
+  if (!fs::exists(file)) file = rt.assets().path("scenes/" + scene + ".json");
+  if (!fs::exists(file)) throw engine::ContentError("no scene \"" + scene + "\" (neither a scene name nor a file)");
+  rt.loadSceneFile(file);
+}
+
+// What the menu would have written before loading the game scene.
+void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
+  auto& prefs = rt.prefs();
+  if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay))) {
+    game::prepareWallGame(prefs, o.car.value_or(prefs.getInt("car", 0)), o.hero.value_or(prefs.getInt("char", 0)));
+  } else {
+    if (o.level == "bowling") prefs.setInt("level", 0);
+    if (o.car) prefs.setInt("car", *o.car);
+    if (o.hero) prefs.setInt("char", *o.hero);
+  }
+}
+
+// Each throw's summary as a line a person reads.
+class ThrowPrinter {
+ public:
+  explicit ThrowPrinter(const game::GameReport& r) : report_(r) {}
+  void poll() {
+    const auto& games = report_.games();
+    for (; game_ < games.size(); ++game_, thrown_ = 0, overPrinted_ = false) {
+      const auto& g = games[game_];
+      for (; thrown_ < g.throws.size(); ++thrown_) {
+        const auto& t = g.throws[thrown_];
+        std::printf("game %zu throw %zu: fly time %.1f s, gold %d, multiplier %d, broken %d, round score %d, total %d\n",
+                    game_ + 1, thrown_ + 1, t.flyTime, t.gold, t.multiplier, t.broken, t.roundScore, t.totalScore);
+      }
+      if (g.over && !overPrinted_) {
+        std::printf("game %zu over: score %d, record %d, gold earned %d\n", game_ + 1, g.result.totalScore,
+                    g.result.record, g.result.payout);
+        overPrinted_ = true;
+      }
+      if (game_ + 1 == games.size() && !g.over) break;
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  const game::GameReport& report_;
+  size_t game_ = 0, thrown_ = 0;
+  bool overPrinted_ = false;
+};
+
+// A recording starts with the seed and the options that shaped the run, so
+// that a replay can start it the same way.
+std::string recordingHeader(const app::Options& o, uint64_t seed) {
+  nlohmann::json h;
+  h["seed"] = seed;
+  h["args"] = app::toArgs(o);
+  return h.dump();
+}
+
+void applyRecordingHeader(app::Options& o, const std::string& header) {
+  const auto h = nlohmann::json::parse(header, nullptr, false);
+  if (!h.is_object() || !h.contains("seed") || !h.contains("args"))
+    throw engine::ContentError(o.replay + ": the recording has no seed and options in its header");
+  o.seed = h["seed"].get<uint64_t>();
+  std::vector<std::string> args = h["args"].get<std::vector<std::string>>();
+  std::vector<char*> argv{const_cast<char*>("toylaunch")};
+  for (auto& a : args) argv.push_back(a.data());
+  int code = 0;
+  auto parsed = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
+  if (!parsed) throw engine::ContentError(o.replay + ": the recording's options do not parse");
+  o.scene = parsed->scene;
+  o.level = parsed->level;
+  o.car = parsed->car;
+  o.hero = parsed->hero;
+  o.games = parsed->games;
+  // The bot's moves are in the recording; it must not play a second time.
+  o.autoplay = false;
+}
+
+// Runs frames until the script or replay has run out, the autoplay games are
+// done, the time limit is reached or the game quits.
+int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer) {
+  const double limit = o.seconds > 0 ? o.seconds : (games ? 900.0 * o.games : 3600.0);
+  while (!rt.quitRequested() && rt.clock().time() < limit) {
+    rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
+    if (games) games->afterFrame();
+    if (printer) printer->poll();
+    if (games && games->done()) break;
+    if ((!o.script.empty() || !o.replay.empty()) && rt.input().sourcesFinished()) break;
+  }
+  if (games && !games->done()) {
+    engine::Log::error("autoplay: stopped after " + std::to_string(games->gamesFinished()) + " of " +
+                       std::to_string(o.games) + " games");
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = 0;
+  auto parsed = app::parseOptions(argc, argv, code);
+  if (!parsed) return code;
+  app::Options o = *parsed;
+  if (!o.replay.empty()) {
+    try {
+      applyRecordingHeader(o, engine::readRecordingHeader(o.replay));
+    } catch (const std::exception& e) {
+      engine::Log::error(e.what());
+      return 3;
+    }
+  }
+  if (o.quiet) engine::Log::setConsoleLevel(engine::LogLevel::Warning);
+
+  try {
+    engine::RuntimeConfig cfg = makeConfig(o);
+    engine::Log::info("toylaunch " TOYLAUNCH_VERSION ", seed " + std::to_string(cfg.seed));
+    engine::Log::info("data folder: " + cfg.dataDir.string());
+    engine::Log::info("assets folder: " + cfg.assetDir.string());
+    if (o.showSave) return app::showSave(cfg, std::cout);
+    if (o.resetProgress) return app::resetProgress(cfg, o.yes, std::cin, std::cout);
+
+    engine::Runtime rt(cfg);
+    game::bootGame(rt);
+    rt.setSceneTable(game::gameSceneTable());
+    configureSandbox(rt.services(), o);
+    if (!o.replay.empty()) rt.input().addSource(engine::makeReplaySource(o.replay));
+    if (!o.script.empty()) rt.input().addSource(engine::makeScriptSource(o.script));
+    if (o.autoplay) {
+      game::BotStyle style;
+      style.seed = cfg.seed;
+      rt.input().addSource(game::makeAutoplayBot(style));
+    }
+    if (!o.record.empty()) rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
+    applyGameChoices(rt, o);
+
+    game::GameReport report(rt, cfg.seed);
+    ThrowPrinter printer(report);
+    std::unique_ptr<game::WallGameSequence> games;
+    const bool wallGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
+    if (wallGames) {
+      games = std::make_unique<game::WallGameSequence>(rt, o.games);
+      games->begin();
+    } else {
+      startScene(rt, o);
+    }
+    int code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr);
+    rt.quit();
+    if (!o.report.empty() && !report.write(o.report)) code = code ? code : 5;
+    return code;
+  } catch (const engine::ContentError& e) {
+    engine::Log::error(e.what());
+    return 3;
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("toylaunch: ") + e.what());
+    return 1;
+  }
+}

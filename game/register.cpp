@@ -1,13 +1,14 @@
 #include "game/register.h"
 
 #include "engine/scene/registry.h"
+#include "game/core/register_core.h"
+#include "game/effects/register_effects.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
 #include "game/services/play_games.h"
-#include "game/weak_registration.h"
 
 namespace game {
 
@@ -92,8 +93,8 @@ void registerGameComponents() {
   registerHero(r);
   registerMenu(r);
   registerServices(r);
-  if (registerCoreComponents) registerCoreComponents(r);
-  if (registerEffectsComponents) registerEffectsComponents(r);
+  registerCoreComponents(r);
+  registerEffectsComponents(r);
 }
 
 }  // namespace game

@@ -19,7 +19,20 @@ class Random {
   static float value();
   // A seed from the clock, for runs that were not given one.
   static uint64_t freshSeed();
+  // The generator draws come from now (the game's, or one a Scope lent).
   static std::mt19937_64& engine();
+
+  // Sends every draw to another generator while it lives (a bot's own), so
+  // that the game's sequence is left untouched.
+  class Scope {
+   public:
+    explicit Scope(std::mt19937_64& other);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+   private:
+    std::mt19937_64* previous_;
+  };
 };
 
 }  // namespace engine

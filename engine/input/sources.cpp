@@ -278,14 +278,13 @@ class BotSource : public InputSource {
       own_.seed(Random::currentSeed() ^ 0x9e3779b97f4a7c15ULL);
       seeded_ = true;
     }
-    // The bot draws from its own generator; the game's goes back untouched.
-    std::swap(Random::engine(), own_);
+    // The bot draws from its own generator; the game's stays untouched.
+    Random::Scope mine(own_);
     try {
       fn_(rt, out);
     } catch (const std::exception& e) {
       if (++errors_ <= 3) Log::error(std::string("error in the input bot: ") + e.what());
     }
-    std::swap(Random::engine(), own_);
   }
 
  private:

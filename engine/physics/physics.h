@@ -6,8 +6,11 @@
 //  - Forces are applied during fixedUpdate and integrated in that step, in
 //    four modes: Force (mass-dependent, continuous over the step),
 //    Acceleration (mass-independent, continuous), Impulse, VelocityChange.
+//    Impulses and velocity changes act at once (velocity() shows them).
 //  - A kinematic body ignores forces and velocity writes, reads zero velocity
-//    and turns dynamic at rest (keeping no velocity).
+//    and turns dynamic at rest (keeping no velocity). Moving its transform
+//    moves it with the speed of that move, so it pushes what it meets; a jump
+//    further than its own size within one step is a teleport.
 //  - An inactive object's body keeps its velocities, readable and writable.
 //  - An object's colliders and those of its children without a body of their
 //    own form one body; a collider with no body above it is static and
@@ -18,6 +21,39 @@
 //    contacts without exit events.
 //  - Writing an object's transform teleports the bodies below it, keeping
 //    their velocity.
+//
+// Choices of this engine where the meanings above leave room:
+//  - Trigger events come for any pair with a body on one side. Collision
+//    events (two solid colliders) need a dynamic body on one side: kinematic
+//    bodies do not collide with static colliders or with each other, so a
+//    body switched to kinematic while resting on the floor gets the exit of
+//    that contact.
+//  - Exits are delivered before enters, enters before stays, each in the
+//    order the colliders were switched on. A collider switched back on counts
+//    as new: it gets its enters again.
+//  - Bodies fall asleep after 2 s below 0.3 units/s and 0.5 rad/s; a write to
+//    their transform, velocity or a force wakes them. Sleeping contacts stay
+//    (collision stay goes on every step).
+//  - Fast dynamic bodies (moving more than their own half thickness in a step,
+//    or a quarter of it with continuousCollision) sweep their path: they stop
+//    at static and kinematic solids in the way and get the enter of every
+//    trigger on the way, even one crossed within the step.
+//  - A body in free flight (no contact, no joint) advances with the exact
+//    path of the step's constant forces, so thrown things follow the
+//    textbook parabola; bodies in contact or jointed use the solver's
+//    velocities as they are.
+//  - Friction and bounciness of two colliders combine as their average; a
+//    body with several solid colliders uses those of the first.
+//  - Round colliders (spheres, capsules) have a little rolling resistance, and
+//    cone-twist joints a little joint friction, so that rag dolls, heads and
+//    pins come to rest instead of rolling or swinging on.
+//  - A collider's fields are read before the first step after it is switched
+//    on. Shape fields (size, radius, height, direction, center) are read again
+//    whenever its object is moved or rescaled; isTrigger only at the next
+//    switch-on.
+//  - Contact::normal points from the other collider towards ours;
+//    Contact::relativeVelocity is the other body's velocity minus ours, taken
+//    before the step resolved the impact.
 #include <cstdint>
 #include <memory>
 
@@ -114,8 +150,9 @@ class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
   ShapeKind shape() const override { return ShapeKind::Capsule; }
 };
 
-// Joints connect this object's body to `connectedBody`; anchor and axes are
-// in this object's axes. Limits in degrees.
+// Joints connect this object's body to `connectedBody` (none: to the world);
+// anchor and axes are in this object's axes. Limits in degrees. The joint
+// holds the two bodies as they were placed when it was first made.
 class Joint : public Component {
  public:
   Ref<Rigidbody> connectedBody;
@@ -131,13 +168,19 @@ class Joint : public Component {
   Fresh<std::shared_ptr<JointHandle>> handle_;
 };
 
+// Twist about `axis`; swingSpan1 about `swingAxis` (made perpendicular to
+// axis), swingSpan2 about the third axis (at most 85). Each span is the limit
+// either way, each axis limited on its own.
 class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
  public:
+  glm::vec3 swingAxis{0, 1, 0};
   float swingSpan1 = 45;
   float swingSpan2 = 45;
   float twistSpan = 30;
 };
 
+// Turns about `axis`; the limits bound the connected body's angle about it
+// (right-handed, degrees, 0 where the joint was made).
 class HingeJoint : public Behaviour<HingeJoint, Joint> {
  public:
   float lowLimit = -90;
@@ -165,6 +208,7 @@ class PhysicsWorld : public System {
   glm::vec3 gravity() const;
   struct Stats {
     int bodies = 0, activeBodies = 0, staticColliders = 0, triggers = 0;
+    int joints = 0, contacts = 0;
     int64_t steps = 0;
   };
   Stats stats() const;

@@ -5,6 +5,7 @@
 // awake once when the object is first active, onEnable/onDisable on every
 // switch, start once before the first update or fixedUpdate, then update,
 // lateUpdate, fixedUpdate and the contact callbacks.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,9 +32,11 @@ class Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The base versions note that the class has no such phase, so that the
+  // scene stops calling it: most components only react to events.
+  virtual void update() { idle_ |= kIdleUpdate; }
+  virtual void lateUpdate() { idle_ |= kIdleLate; }
+  virtual void fixedUpdate() { idle_ |= kIdleFixed; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(const Contact&) {}
@@ -77,6 +80,9 @@ class Component {
   bool awoken_ = false;
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool started_ = false;
+  bool startQueued_ = false;
+  static constexpr uint8_t kIdleUpdate = 1, kIdleLate = 2, kIdleFixed = 4;
+  uint8_t idle_ = 0;
 };
 
 // Derive from Behaviour<T> to get clone() for free: a copy of the fields

@@ -145,15 +145,15 @@ void Runtime::frame(double dt) {
   for (int i = 0; i < steps; ++i) {
     clock_.beginFixedStep();
     scene_->runStarts();
-    scene_->callAll(&Component::fixedUpdate, "fixedUpdate");
+    scene_->callPhase(Scene::Phase::FixedUpdate);
     for (System* s : systemOrder_) s->fixedStep(clock_.fixedDeltaTime());
     clock_.endFixedStep();
   }
   scene_->runStarts();
-  scene_->callAll(&Component::update, "update");
+  scene_->callPhase(Scene::Phase::Update);
   scheduler_.run(clock_.time());
   tweens_->advance(clock_.frameDeltaTime());
-  scene_->callAll(&Component::lateUpdate, "lateUpdate");
+  scene_->callPhase(Scene::Phase::LateUpdate);
   media_->afterLateUpdate(clock_.frameDeltaTime());
   for (System* s : systemOrder_) s->afterLateUpdate(clock_.frameDeltaTime());
   scene_->flushDestroyed();
@@ -197,16 +197,12 @@ void Runtime::openUrl(const std::string& url) {
   Log::info("open link " + url);
 }
 
-void Runtime::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    ++errors_;
-    std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
-    const std::string key = where + "|" + e.what();
-    const int n = ++errorCounts_[key];
-    if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
-  }
+void Runtime::reportError(const Component* c, const char* what, const std::exception& e) {
+  ++errors_;
+  std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
+  const std::string key = where + "|" + e.what();
+  const int n = ++errorCounts_[key];
+  if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
 }
 
 }  // namespace engine

@@ -129,7 +129,16 @@ class Runtime {
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   // Runs fn, logging (not propagating) any exception as coming from `what`.
-  void guarded(const Component* c, const char* what, const std::function<void()>& fn);
+  template <class F>
+  void guard(const Component* c, const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      reportError(c, what, e);
+    }
+  }
+  void guarded(const Component* c, const char* what, const std::function<void()>& fn) { guard(c, what, fn); }
+  void reportError(const Component* c, const char* what, const std::exception& e);
   // Exceptions caught by guarded() so far (tests assert on it).
   int errorsCaught() const { return errors_; }
 

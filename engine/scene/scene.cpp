@@ -1,6 +1,8 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_file.h"
@@ -60,6 +62,10 @@ GameObject& Scene::instantiate(const GameObject& original, const glm::vec3& posi
 
 void Scene::enableComponent(Component& c) {
   c.enabledCalled_ = true;
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    ++queuedStarts_;
+  }
   if (runtime_)
     runtime_->guarded(&c, "onEnable", [&] { c.onEnable(); });
   else
@@ -121,25 +127,71 @@ const std::vector<Component*>& Scene::orderedComponents() {
 }
 
 void Scene::runStarts() {
-  const std::vector<Component*> list = orderedComponents();
-  for (Component* c : list) {
+  if (queuedStarts_ == 0) return;
+  // Starts run in scene order, whatever order the components were enabled in.
+  startScratch_.clear();
+  for (Component* c : orderedComponents())
+    if (c->startQueued_) startScratch_.push_back(c);
+  for (Component* c : startScratch_) {
+    if (!c->startQueued_) continue;
+    c->startQueued_ = false;
+    --queuedStarts_;
+    // One that went inactive again waits for its next onEnable.
     if (c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     if (runtime_)
-      runtime_->guarded(c, "start", [c] { c->start(); });
+      runtime_->guard(c, "start", [c] { c->start(); });
     else
       c->start();
   }
 }
 
-void Scene::callAll(void (Component::*fn)(), const char* phase) {
-  const std::vector<Component*> list = orderedComponents();
-  for (Component* c : list) {
+namespace {
+// Phases a component class turned out not to have (its base version ran), so
+// that every instance of it, active or not, leaves the phase lists.
+std::unordered_map<std::type_index, uint8_t>& idleByType() {
+  static std::unordered_map<std::type_index, uint8_t> m;
+  return m;
+}
+}  // namespace
+
+void Scene::callPhase(Phase phase) {
+  static constexpr uint8_t idleBit[] = {Component::kIdleUpdate, Component::kIdleLate, Component::kIdleFixed};
+  static constexpr const char* names[] = {"update", "lateUpdate", "fixedUpdate"};
+  const int i = static_cast<int>(phase);
+  PhaseList& pl = phases_[i];
+  const uint8_t bit = idleBit[i];
+  if (pl.dirty) {
+    auto& byType = idleByType();
+    pl.list.clear();
+    for (Component* c : orderedComponents()) {
+      if (c->idle_ & bit) continue;
+      auto it = byType.find(std::type_index(typeid(*c)));
+      if (it != byType.end() && (it->second & bit)) continue;
+      pl.list.push_back(c);
+    }
+    pl.dirty = false;
+  }
+  // By index: callbacks may mark the list dirty (it is rebuilt next pass) but
+  // nothing frees a component before the end of the frame.
+  for (size_t k = 0; k < pl.list.size(); ++k) {
+    Component* c = pl.list[k];
     if (!c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+    auto call = [c, phase] {
+      switch (phase) {
+        case Phase::Update: c->update(); break;
+        case Phase::LateUpdate: c->lateUpdate(); break;
+        case Phase::FixedUpdate: c->fixedUpdate(); break;
+      }
+    };
     if (runtime_)
-      runtime_->guarded(c, phase, [c, fn] { (c->*fn)(); });
+      runtime_->guard(c, names[i], call);
     else
-      (c->*fn)();
+      call();
+    if (c->idle_ & bit) {
+      idleByType()[std::type_index(typeid(*c))] |= bit;
+      pl.dirty = true;
+    }
   }
 }
 
@@ -181,10 +233,18 @@ void Scene::destroy(Component& c) {
   pendingComponents_.emplace_back(&c);
 }
 
+void Scene::forgetStart(Component& c) {
+  if (c.startQueued_) {
+    c.startQueued_ = false;
+    --queuedStarts_;
+  }
+}
+
 void Scene::notifyDestroy(GameObject& obj) {
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component& c = *obj.components_[i];
     if (c.enabledCalled_) disableComponent(c);
+    forgetStart(c);
   }
   for (size_t i = 0; i < obj.children_.size(); ++i) notifyDestroy(*obj.children_[i]);
   for (size_t i = 0; i < obj.components_.size(); ++i) {
@@ -214,6 +274,7 @@ void Scene::destroyNow(GameObject& obj) {
 void Scene::destroyComponentNow(Component& c) {
   GameObject& o = *c.owner_;
   if (c.enabledCalled_) disableComponent(c);
+  forgetStart(c);
   if (c.awoken_) {
     if (runtime_)
       runtime_->guarded(&c, "onDestroy", [&] { c.onDestroy(); });
@@ -254,16 +315,6 @@ void Scene::flushDestroyed() {
 
 // --- look-ups ---
 
-void Scene::visit(const std::function<bool(GameObject&)>& fn) const {
-  std::vector<GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!fn(*o)) return;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-  }
-}
 
 GameObject* Scene::tryFind(std::string_view name) const {
   GameObject* found = nullptr;

@@ -77,20 +77,29 @@ class Scene {
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   // Depth first in scene order; the visitor returns false to stop.
-  void visit(const std::function<bool(GameObject&)>& fn) const;
+  template <class F>
+  void visit(F&& fn) const {
+    for (auto& r : roots_)
+      if (!visitTree(*r, fn)) return;
+  }
 
   // --- lifecycle driving (the runtime calls these) ---
   // Every component in scene order, active or not, as of the last change.
   const std::vector<Component*>& orderedComponents();
   void runStarts();
-  void callAll(void (Component::*fn)(), const char* phase);
+  enum class Phase { Update, LateUpdate, FixedUpdate };
+  // Calls the phase on every started, active and enabled component that has it.
+  void callPhase(Phase phase);
   void broadcastPause(bool paused);
   void broadcastQuit();
   // Awake/onEnable for every active object, depth first, then nothing else.
   void awakeAll();
 
   // Internal bookkeeping used by GameObject.
-  void markStructureChanged() { orderDirty_ = true; }
+  void markStructureChanged() {
+    orderDirty_ = true;
+    for (auto& p : phases_) p.dirty = true;
+  }
   void runActivation(const std::vector<GameObject*>& on, const std::vector<GameObject*>& off);
   uint64_t transformEpoch() const { return transformEpoch_; }
   void bumpTransformEpoch() { ++transformEpoch_; }
@@ -102,6 +111,14 @@ class Scene {
   void disableComponent(Component& c);
   void destroyNow(GameObject& obj);
   void destroyComponentNow(Component& c);
+  void forgetStart(Component& c);
+  template <class F>
+  static bool visitTree(GameObject& o, F& fn) {
+    if (!fn(o)) return false;
+    for (auto& c : o.children_)
+      if (!visitTree(*c, fn)) return false;
+    return true;
+  }
   void notifyDestroy(GameObject& obj);
 
   Runtime* runtime_;
@@ -110,6 +127,13 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> ordered_;
   bool orderDirty_ = true;
+  struct PhaseList {
+    std::vector<Component*> list;  // components that may have the phase, scene order
+    bool dirty = true;
+  };
+  PhaseList phases_[3];
+  int queuedStarts_ = 0;
+  std::vector<Component*> startScratch_;
   std::vector<Ref<GameObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   uint64_t transformEpoch_ = 0;

@@ -6,15 +6,13 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "game/core/pref_keys.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
-#if __has_include("game/effects/screen_effect.h")
 #include "game/effects/generic_move.h"
 #include "game/effects/generic_turn.h"
 #include "game/effects/screen_effect.h"
-#define TOYLAUNCH_HAS_EFFECTS 1
-#endif
 
 namespace game {
 
@@ -45,14 +43,12 @@ void carController::awake() {
   PE_BreakCar = scene().find("Breakable").getComponent<engine::ParticleSystem>();
   checkPerks();
   if (perks.autoBreak) PE_PanzerShot = scene().find("PanzerShot").getComponent<engine::ParticleSystem>();
-#ifdef TOYLAUNCH_HAS_EFFECTS
   screenEffect = scene().findObjectOfType<ScreenEffect>();
-#endif
   if (tutorial) canMove = true;
 }
 
 engine::GameObject& carController::GetCurrentCar() {
-  const int stored = runtime().prefs().getInt("car", 0);
+  const int stored = GamePrefs(runtime().prefs()).getInt(PrefKeys::car);
   const int count = static_cast<int>(gameObject().childCount());
   if (stored < 0 || stored >= count) {
     // A stale index (a car removed from the scene, a damaged store) must not
@@ -179,9 +175,7 @@ void carController::breakOnTrack(engine::GameObject& breakable) {
     PE_BreakCar->gameObject().setPosition(breakable.position());
     PE_BreakCar->play();
   }
-#ifdef TOYLAUNCH_HAS_EFFECTS
   if (screenEffect) screenEffect->ShowBreakEffect();
-#endif
   auto sounds = breakable.getComponents<engine::AudioSource>();
   const int pick = engine::Random::range(0, 2);
   if (static_cast<size_t>(pick) < sounds.size()) sounds[pick]->play();
@@ -197,7 +191,6 @@ void carController::onTriggerExit(const engine::Contact& c) {
 }
 
 void carController::SlowTime() {
-#ifdef TOYLAUNCH_HAS_EFFECTS
   auto& sc = scene();
   if (auto* all = sc.tryFind("AllPowerUps"))
     for (auto& pu : all->children())
@@ -207,7 +200,6 @@ void carController::SlowTime() {
       for (size_t i : {1, 3, 5, 8})
         if (i < shelf->childCount())
           if (auto* mv = shelf->child(i).getComponent<genericMove>()) mv->speed = 3;
-#endif
   if (auto* wasp = scene().tryFindWithTag("PU_Obstacle")) {
     auto& tw = runtime().tweens();
     if (tw.isTweening(*wasp)) {
@@ -219,7 +211,6 @@ void carController::SlowTime() {
 }
 
 void carController::ResumeTime() {
-#ifdef TOYLAUNCH_HAS_EFFECTS
   auto& sc = scene();
   if (auto* all = sc.tryFind("AllPowerUps"))
     for (auto& pu : all->children())
@@ -229,7 +220,6 @@ void carController::ResumeTime() {
       for (size_t i : {1, 3, 5, 8})
         if (i < shelf->childCount())
           if (auto* mv = shelf->child(i).getComponent<genericMove>()) mv->speed = 10;
-#endif
   if (auto* wasp = scene().tryFindWithTag("PU_Obstacle")) {
     runtime().tweens().resume(*wasp);
     if (wasp->childCount() > 2)

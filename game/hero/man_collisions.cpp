@@ -8,10 +8,7 @@
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
-#if __has_include("game/effects/screen_effect.h")
 #include "game/effects/screen_effect.h"
-#define TOYLAUNCH_HAS_EFFECTS 1
-#endif
 
 namespace game {
 
@@ -32,9 +29,7 @@ void manCollisions::start() {
   }
   auto& pe = sc.findWithTag("PE");
   for (size_t i = 0; i < kEffects; ++i) PEs[i] = pe.child(i).getComponentInChildren<engine::ParticleSystem>(true);
-#ifdef TOYLAUNCH_HAS_EFFECTS
   screenEffect = sc.findObjectOfType<ScreenEffect>();
-#endif
   auto& all = sc.find("AllPowerUps");
   for (size_t i = 0; i < kPowerUps; ++i) allPowerUps[i] = &all.child(i);
   vc = manCont->cam3->getComponent<engine::VirtualCamera>();

@@ -1,26 +1,38 @@
-// What the torso meets in the air besides the room: baskets, pick-ups and
-// hazards. The basket is here in full; the rest of the pick-ups follow.
+// What the torso meets in the air besides the room: baskets, coins, jetpacks,
+// rockets, extra lives, webs, breakables and the wasp; and the power-ups
+// fading from view once the hero has flown past them.
 #include <charconv>
 
 #include "engine/data/log.h"
+#include "engine/data/random.h"
 #include "engine/media/media.h"
+#include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
-#include "game/hero/man_collisions.h"
-#include "game/hero/man_controller.h"
-#include "game/round/game_play_manager.h"
-#if __has_include("game/effects/screen_effect.h")
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/screen_effect.h"
-#define TOYLAUNCH_HAS_EFFECTS 1
-#endif
+#include "game/hero/man_collisions.h"
+#include "game/hero/man_controller.h"
+#include "game/round/game_play_manager.h"
+#include "game/services/gpgs_ids.h"
+#include "game/services/play_games.h"
 
 namespace game {
 
 namespace {
+
+// Entries of the shared hit effects.
+enum Effect : size_t { kWaspHit = 1, kGoldHit = 3, kBasketHit = 6, kWebHit = 7, kLifeHit = 8, kBreakHit = 10 };
+
+constexpr float kNotifTime = 2.0f;
+constexpr double kJetpackTime = 3.0;
+constexpr double kWebEnd = 2.0;
+constexpr int kSpiderSenseWall = 5;
+constexpr int kShelfFigures = 10;
+constexpr double kNewShelfDelay = 5.0;
 
 bool pointsOf(const std::string& name, int& points) {
   const char* first = name.data();
@@ -29,8 +41,31 @@ bool pointsOf(const std::string& name, int& points) {
   return !name.empty() && ec == std::errc() && p == last;
 }
 
+void disarm(engine::GameObject& o) {
+  if (auto* box = o.getComponent<engine::BoxCollider>()) box->setEnabled(false);
+}
+
+void playSound(engine::GameObject& o, size_t i = 0) {
+  auto all = o.getComponents<engine::AudioSource>();
+  if (i < all.size()) all[i]->play();
+}
+
+void flash(manCollisions& self, void (ScreenEffect::*show)()) {
+  if (ScreenEffect* fx = self.screenEffect.get()) (fx->*show)();
+}
+
+void notify(manCollisions& self, const std::string& text) {
+  if (self.wallMode() && self.gameManager) self.gameManager->showNotif(text, kNotifTime);
+}
+
+// A short shake of the live camera, settled again after `settle` seconds.
+void jolt(manCollisions& self, float strength, double settle) {
+  self.shake(self.activeCamera(), strength);
+  self.invoke("NullCamera3Shake", settle, [&self] { self.NullCamera3Shake(); });
+}
+
 void scoreTarget(manCollisions& self, engine::GameObject& basket) {
-  if (auto* box = basket.getComponent<engine::BoxCollider>()) box->setEnabled(false);
+  disarm(basket);
   int points = 0;
   if (!pointsOf(basket.name(), points)) {
     // Baskets are named by their points; one that is not cannot score, but
@@ -40,16 +75,15 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     auto& gm = *self.gameManager;
     gm.addScore(points);
     gm.fallenGuys += 1;
-    if (gm.fallenGuys == 10) gm.invoke("OpenNewShelf", 5, [&gm] { gm.OpenNewShelf(); });
+    if (gm.fallenGuys == kShelfFigures) gm.invoke("OpenNewShelf", kNewShelfDelay, [&gm] { gm.OpenNewShelf(); });
   }
-  self.playEffectAt(6, basket.position());
-#ifdef TOYLAUNCH_HAS_EFFECTS
-  if (self.screenEffect) self.screenEffect->ShowBasketEffect();
-#endif
+  self.playEffectAt(kBasketHit, basket.position());
+  flash(self, &ScreenEffect::ShowBasketEffect);
   auto& tw = self.runtime().tweens();
   tw.stop(basket);
   engine::TweenParams turn;
   turn.time = 0.5;
+  turn.space = engine::Space::Self;
   tw.rotateBy(basket, {90, 0, 0}, turn);
 
   double puffDelay = 0;
@@ -58,23 +92,99 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     self.fallingMan = &figure;
     if (auto* anchor = self.scene().tryFind("Anchor_" + figure.name())) figure.setParent(anchor);
     if (auto* anim = figure.getComponent<engine::Animator>()) anim->setEnabled(true);
-    if (auto* snd = figure.getComponent<engine::AudioSource>()) snd->play();
-#ifdef TOYLAUNCH_HAS_EFFECTS
+    playSound(figure);
     if (auto* puff = figure.getComponent<ActivatePuff>()) {
       puff->setEnabled(true);
       puffDelay = puff->timeToActivate;
     }
-#endif
   }
-  if (auto* snd = basket.getComponent<engine::AudioSource>()) snd->play();
+  playSound(basket);
   if (auto* snd = self.heroSound(0)) snd->play();
-#ifdef TOYLAUNCH_HAS_EFFECTS
   if (auto* mv = basket.getComponent<genericMove>()) {
     mv->StopMovement();
     mv->setEnabled(false);
   }
-#endif
   self.invoke("hideFallingMan", puffDelay, [&self] { self.hideFallingMan(); });
+}
+
+void jetpack(manCollisions& self, engine::GameObject& pack) {
+  if (self.gotRocket) return;
+  self.jetPackOn = true;
+  disarm(pack);
+  self.manCont->toggleJetPack();
+  notify(self, "JETPACK !!");
+  self.invoke("endJetpack", kJetpackTime, [&self] { self.endJetpack(); });
+  flash(self, &ScreenEffect::ShowJetpackEffect);
+}
+
+// The web stays armed: every entry catches the hero again.
+void web(manCollisions& self, engine::GameObject& net) {
+  if (self.manCont->perks.ignoreMine) return;
+  self.stopTime = true;
+  self.webStop += 1;
+  if (self.wallMode()) {
+    notify(self, "Caught In the WEB!!");
+    if (self.manCont->magnet && self.manCont->magnet->activeSelf() && self.gameManager)
+      self.gameManager->stopAllGoldCoins();
+    if (self.webStop == kSpiderSenseWall) PlayGames::UnlockAchivement(GPGSIds::achievement_spider_sense);
+  }
+  jolt(self, 3, 0.4);
+  self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });
+  self.playEffectAt(kWebHit, net.position());
+  flash(self, &ScreenEffect::ShowMineEffect);
+  // The web hangs below its spider; the sound may sit on the mine itself.
+  if (auto* snd = net.getComponentInParent<engine::AudioSource>()) snd->play();
+  if (auto* rb = self.gameObject().getComponent<engine::Rigidbody>()) rb->setVelocity({0, 0, 0});
+}
+
+void gold(manCollisions& self, engine::GameObject& coin) {
+  jolt(self, 0.6f, 0.2);
+  if (coin.childCount() > 0) coin.child(0).setActive(false);
+  if (auto* mv = coin.getComponent<genericMove>()) mv->setEnabled(false);
+  disarm(coin);
+  self.goldCoins += self.manCont->perks.goldX2 ? 2 : 1;
+  self.playEffectAt(kGoldHit, coin.position());
+  flash(self, &ScreenEffect::ShowGoldEffect);
+  playSound(coin);
+  PlayGames::IncrementAchivement(GPGSIds::achievement_coin_collector, 1);
+}
+
+void rocket(manCollisions& self, engine::GameObject& r) {
+  if (self.jetPackOn) return;
+  self.gotRocket = true;
+  disarm(r);
+  if (self.wallMode()) {
+    notify(self, "SECOND BOOST!!");
+    self.manCont->secondBoost1();
+  }
+  flash(self, &ScreenEffect::ShowRocketEffect);
+  playSound(r);
+  jolt(self, 1.5f, 0.2);
+}
+
+void life(manCollisions& self, engine::GameObject& l) {
+  if (self.wallMode() && self.gameManager) {
+    self.gameManager->addLife();
+    notify(self, "EXTRA LIFE!!");
+  }
+  self.playEffectAt(kLifeHit, l.position());
+  flash(self, &ScreenEffect::ShowLifeEffect);
+  playSound(l);
+  disarm(l);
+}
+
+void breakable(manCollisions& self, engine::GameObject& b) {
+  PlayGames::IncrementAchivement(GPGSIds::achievement_scratch_body_paint, 1);
+  PlayGames::IncrementAchivement(GPGSIds::achievement_thrashed_hood, 1);
+  if (self.wallMode() && self.gameManager) {
+    self.gameManager->brokenObjCount += 1;
+    // Its volume stays armed: flying through it again breaks it again.
+    if (b.childCount() > 0) b.child(0).setActive(false);
+  }
+  self.playEffectAt(kBreakHit, b.position());
+  flash(self, &ScreenEffect::ShowBreakEffect);
+  playSound(b, static_cast<size_t>(engine::Random::range(0, 2)));
+  jolt(self, 1, 0.2);
 }
 
 }  // namespace
@@ -82,13 +192,39 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
 void manCollisions::onPickupTrigger(const engine::Contact& c) {
   engine::GameObject& other = *c.other;
   if (other.compareTag("Score")) scoreTarget(*this, other);
+  else if (other.compareTag("PU_JetPack")) jetpack(*this, other);
+  else if (other.compareTag("Net")) web(*this, other);
+  else if (other.compareTag("PU_Gold")) gold(*this, other);
+  else if (other.compareTag("PU_Rocket")) rocket(*this, other);
+  else if (other.compareTag("PU_Life")) life(*this, other);
+  else if (other.compareTag("BreakableMan")) breakable(*this, other);
 }
 
-void manCollisions::onWaspCollision(const engine::Contact&) {}
+void manCollisions::onWaspCollision(const engine::Contact&) {
+  notify(*this, "HIT THE WASP!!");
+  playEffectAt(kWaspHit, gameObject().position());
+  jolt(*this, 2.5f, 0.3);
+}
 
-void manCollisions::ResetPowerUps() {}
+namespace {
+// A power-up's look is child 0 and whatever meshes hang below it.
+void showLook(engine::GameObject& look, bool on) {
+  for (auto* r : look.getComponents<engine::MeshRenderer>()) r->setEnabled(on);
+  for (auto& part : look.children()) showLook(*part, on);
+}
+}  // namespace
 
-void manCollisions::CheckPowerUpPosition() {}
+void manCollisions::ResetPowerUps() {
+  for (auto& pu : allPowerUps)
+    if (pu && pu->childCount() > 0) showLook(pu->child(0), true);
+}
+
+// Hidden, not disarmed: a power-up the hero has flown past keeps its volume.
+void manCollisions::CheckPowerUpPosition() {
+  const float z = gameObject().position().z;
+  for (auto& pu : allPowerUps)
+    if (pu && pu->childCount() > 0 && z < pu->position().z) showLook(pu->child(0), false);
+}
 
 void manCollisions::endJetpack() { manCont->toggleJetPack(); }
 

@@ -4,11 +4,9 @@
 #include "engine/data/prefs.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
-#if __has_include("game/hero/magnet.h")
 #include "game/hero/magnet.h"
-#define TOYLAUNCH_HAS_MAGNET 1
-#endif
 
 namespace game {
 
@@ -39,7 +37,7 @@ void manController::awake() {
 
 void manController::onEnable() {
   if (!manCreated) {
-    int index = runtime().prefs().getInt("char", 0);
+    int index = GamePrefs(runtime().prefs()).getInt(PrefKeys::char_);
     if (index < 0 || static_cast<size_t>(index) >= chars.size() || !chars[static_cast<size_t>(index)]) {
       engine::Log::warning("preference \"char\" = " + std::to_string(index) + " names no hero of " +
                            std::to_string(chars.size()) + "; using hero 0");
@@ -53,9 +51,7 @@ void manController::onEnable() {
   checkPerks();
   if (perks.goldMagnet) {
     magnet->setActive(true);
-#ifdef TOYLAUNCH_HAS_MAGNET
     if (auto* m = magnet->getComponent<game::magnet>()) m->activeMan = activeMan;
-#endif
   }
   activeMan->setActive(true);
   auto& follow = activeMan->child(kFollowChild);

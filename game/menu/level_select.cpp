@@ -3,14 +3,14 @@
 #include "engine/data/prefs.h"
 #include "engine/platform/services.h"
 #include "engine/scene/runtime.h"
-#include "game/round/stored_numbers.h"
+#include "game/core/pref_keys.h"
 
 namespace game {
 
 void levelSelect::awake() {
   for (size_t i = 0; i < 2 && i < gameCanvas.size(); ++i)
     if (gameCanvas[i]) gameCanvas[i]->setActive(true);
-  const int level = runtime().prefs().getInt("level", 0);
+  const int level = GamePrefs(runtime().prefs()).getInt(PrefKeys::level);
   if (level == 0) currentLevel = kBowlingLevel;
   else if (level == 1) currentLevel = kWallLevel;
   if (currentLevel == kWallLevel) {
@@ -31,8 +31,8 @@ void levelSelect::ActivateBowling() {
 }
 
 void levelSelect::ReplayCurrentLevel() {
-  auto& prefs = runtime().prefs();
-  const int cars = readStoredNumber(prefs, "DashP");
+  GamePrefs prefs(runtime().prefs(), PrefReader::LevelSelect);
+  const int cars = prefs.getNumber(PrefKeys::DashP);
   if (cars <= 0) {
     if (runtime().services().ads().isReady("rewardedVideo")) {
       if (pnlNotEnoughCarsWatchVideo) pnlNotEnoughCarsWatchVideo->setActive(true);
@@ -41,7 +41,7 @@ void levelSelect::ReplayCurrentLevel() {
     }
     return;
   }
-  writeStoredNumber(prefs, "DashP", cars - 1);
+  prefs.setNumber(PrefKeys::DashP, cars - 1);
   runtime().loadScene(1);
 }
 

@@ -12,7 +12,7 @@
 #include "game/hero/man_controller.h"
 #include "game/services/gpgs_ids.h"
 #include "game/services/play_games.h"
-#include "game/round/stored_numbers.h"
+#include "game/core/pref_keys.h"
 
 namespace game {
 
@@ -290,24 +290,24 @@ void gamePlayManager::reduceAttempt() {
 }
 
 void gamePlayManager::showGameOver() {
-  auto& prefs = runtime().prefs();
+  GamePrefs prefs(runtime().prefs(), PrefReader::RoundController);
   show(pnlSummary, false);
   show(pnlGameOver, true);
   show(imgCarAmount, true);
 
-  const int before = readStoredNumber(prefs, "DashM");
-  writeStoredNumber(prefs, "DashM", static_cast<long long>(before) + totalGoldCoins);
-  const std::string gold = std::to_string(readStoredNumber(prefs, "DashM"));
+  const int before = prefs.getNumber(PrefKeys::DashM);
+  prefs.setNumber(PrefKeys::DashM, static_cast<long long>(before) + totalGoldCoins);
+  const std::string gold = std::to_string(prefs.getNumber(PrefKeys::DashM));
   txtGolds->text = gold;
 
-  int record = readStoredNumber(prefs, "RecordP");
+  int record = prefs.getNumber(PrefKeys::RecordP);
   if (totalScore > record) {
-    writeStoredNumber(prefs, "RecordP", totalScore);
+    prefs.setNumber(PrefKeys::RecordP, totalScore);
     record = totalScore;
   }
   personalRecord = std::to_string(record);
 
-  txtRemaninCars->text = std::to_string(readStoredNumber(prefs, "DashP"));
+  txtRemaninCars->text = std::to_string(prefs.getNumber(PrefKeys::DashP));
   txtPlayerGold->text = gold;
   txtGolds->text = gold;
   txtFinal->text = "Score : <color=#ffff00>" + std::to_string(totalScore) + "</color> \n Record <color=#ffff00>" +
@@ -315,7 +315,7 @@ void gamePlayManager::showGameOver() {
                    "</color>";
   invoke("loadScoreToLeaderBoard", 3, [this] { loadScoreToLeaderBoard(); });
 
-  const int dashM = readStoredNumber(prefs, "DashM");
+  const int dashM = prefs.getNumber(PrefKeys::DashM);
   if (dashM >= 10000) PlayGames::UnlockAchivement(GPGSIds::achievement_10k_gold);
   if (dashM >= 100000) PlayGames::UnlockAchivement(GPGSIds::achievement_100k_gold);
   if (dashM >= 1000000) PlayGames::UnlockAchivement(GPGSIds::achievement_look_ma_im_rich);

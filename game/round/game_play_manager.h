@@ -152,7 +152,8 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   void showAngleIndicator(bool on);
   void showAngleText();
   engine::Fresh<bool> setUp_;
-  engine::Fresh<float> lastRoundScore_;
+  // The authored scale of each mine's thread, taken at the first layout.
+  engine::Fresh<std::vector<glm::vec3>> mineThreadScale_;
 };
 
 }  // namespace game

@@ -1,0 +1,88 @@
+#include "game/app_support.h"
+
+#include "engine/data/log.h"
+#include "engine/data/prefs.h"
+#include "engine/scene/scene.h"
+#include "game/core/pref_keys.h"
+#include "game/menu/level_select.h"
+#include "game/register.h"
+#include "game/round/game_play_manager.h"
+#include "game/services/gpgs_ids.h"
+#include "game/services/play_games.h"
+
+namespace game {
+
+void bootGame(engine::Runtime& rt) {
+  registerGameComponents();
+  PlayGames::setRuntime(&rt);
+  GPGSIds::configureFromFile(rt.config().assetDir / "config" / "gpgs_ids.json");
+}
+
+std::vector<engine::SceneEntry> gameSceneTable() {
+  return {{"MainMenu", "main_menu.json"}, {"game", "game.json"}, {"tutorial", "tutorial.json"}};
+}
+
+void prepareWallGame(engine::Prefs& prefs, int car, int hero) {
+  GamePrefs p(prefs);
+  p.setInt(PrefKeys::level, 1);
+  p.setInt(PrefKeys::car, car);
+  p.setInt(PrefKeys::char_, hero);
+}
+
+WallGameSequence::WallGameSequence(engine::Runtime& rt, int games) : rt_(rt), games_(games) {}
+
+void WallGameSequence::begin() {
+  rt_.loadSceneNow(1);
+  loadsSeen_ = rt_.sceneLoads();
+}
+
+void WallGameSequence::afterFrame() {
+  if (done() || !rt_.hasScene()) return;
+  if (rt_.sceneLoads() != loadsSeen_ || !manager_) {
+    loadsSeen_ = rt_.sceneLoads();
+    overSince_ = -1;
+    auto* obj = rt_.scene().tryFindWithTag("GameManager");
+    manager_ = obj ? obj->getComponent<gamePlayManager>() : nullptr;
+  }
+  gamePlayManager* gm = manager_.get();
+  if (!gm || !gm->gameOver || gm->isInvoking("loadScoreToLeaderBoard")) return;
+  const double now = rt_.clock().time();
+  if (overSince_ < 0) overSince_ = now;
+  if (now - overSince_ < kLinger) return;
+  overSince_ = -1;
+  ++finished_;
+  if (done()) return;
+  GamePrefs prefs(rt_.prefs(), PrefReader::LevelSelect);
+  if (prefs.getNumber(PrefKeys::DashP) <= 0) {
+    engine::Log::info("autoplay: no car left for the next game; one car added");
+    prefs.setNumber(PrefKeys::DashP, 1);
+  }
+  rt_.scene().find("LevelSelect").component<levelSelect>().ReplayCurrentLevel();
+}
+
+WallRunResult runWallGames(engine::Runtime& rt, int games, double maxSecondsPerGame) {
+  WallRunResult r;
+  WallGameSequence seq(rt, games);
+  const double start = rt.clock().time();
+  seq.begin();
+  double gameStart = rt.clock().time();
+  int finished = 0;
+  while (!seq.done() && !rt.quitRequested()) {
+    rt.frame();
+    seq.afterFrame();
+    if (seq.gamesFinished() != finished) {
+      finished = seq.gamesFinished();
+      gameStart = rt.clock().time();
+    }
+    if (rt.clock().time() - gameStart > maxSecondsPerGame) {
+      engine::Log::warning("a wall game ran past " + std::to_string(maxSecondsPerGame) + " s of game time; stopped");
+      r.timedOut = true;
+      break;
+    }
+  }
+  r.gamesFinished = seq.gamesFinished();
+  r.gameTime = rt.clock().time() - start;
+  return r;
+}
+
+}  // namespace game

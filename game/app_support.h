@@ -1,0 +1,79 @@
+#pragma once
+// What the app needs from the game to start and run wall games from the
+// command line (--scene game --level wall --car N --hero N --autoplay
+// --games N --report FILE), and what the tests and benchmarks use to do the
+// same.
+//
+//   engine::Runtime rt(cfg);
+//   game::bootGame(rt);                          // registry, game service, ids
+//   rt.setSceneTable(game::gameSceneTable());
+//   game::prepareWallGame(rt.prefs(), car, hero);
+//   rt.input().addSource(game::makeAutoplayBot({.seed = seed}));
+//   game::GameReport report(rt, seed);           // before the first load
+//   auto result = game::runWallGames(rt, games); // headless
+//   report.write(file);
+//
+// A window run calls WallGameSequence::afterFrame() after every frame instead
+// of runWallGames.
+#include <memory>
+#include <vector>
+
+#include "engine/scene/runtime.h"
+#include "game/bot/autoplay_bot.h"
+#include "game/report.h"
+#include "game/round/game_play_manager.h"
+
+namespace engine {
+class Prefs;
+}
+
+namespace game {
+
+// Registers the components, points the game-service reports at this runtime
+// and reads the service ids from <assets>/config/gpgs_ids.json if there is one.
+void bootGame(engine::Runtime& rt);
+
+// Build index 0 "MainMenu", 1 "game", 2 "tutorial".
+std::vector<engine::SceneEntry> gameSceneTable();
+
+// What the menu writes before it starts a wall game with this car and hero:
+// "level" 1, "car", "char". Out-of-range indices are the game's to refuse
+// (it logs them and uses index 0).
+void prepareWallGame(engine::Prefs& prefs, int car, int hero);
+
+// Plays wall games one after another the way a player does: each ends when
+// its game-over panel is up and its score has gone to the leaderboard; the
+// next starts through the panel's play again, which costs a car. A run with
+// an empty car stock gets one car added (logged) so that it can go on.
+class WallGameSequence {
+ public:
+  WallGameSequence(engine::Runtime& rt, int games);
+  // Loads the game scene for the first game.
+  void begin();
+  // After every frame: notices a finished game and starts the next.
+  void afterFrame();
+  bool done() const { return finished_ >= games_; }
+  int gamesFinished() const { return finished_; }
+
+  // Seconds the game-over panel stays before the next game.
+  static constexpr double kLinger = 0.5;
+
+ private:
+  engine::Runtime& rt_;
+  int games_;
+  int finished_ = 0;
+  int loadsSeen_ = -1;
+  double overSince_ = -1;
+  engine::Ref<gamePlayManager> manager_;
+};
+
+struct WallRunResult {
+  int gamesFinished = 0;
+  bool timedOut = false;   // a game ran longer than the limit
+  double gameTime = 0;     // seconds of game time in all
+};
+
+// Headless: begins the sequence and runs frames until `games` games are over.
+WallRunResult runWallGames(engine::Runtime& rt, int games, double maxSecondsPerGame = 900);
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include "game/report.h"
+
+#include <cmath>
+
+#include "engine/data/files.h"
+#include "engine/data/log.h"
+#include "engine/data/prefs.h"
+#include "engine/platform/services.h"
+#include "engine/scene/runtime.h"
+#include "game/core/pref_keys.h"
+#include "game/menu/level_select.h"
+
+namespace game {
+
+namespace {
+// Divided, not multiplied, so that 2.55 prints as 2.55.
+double rounded(double v, double unit) { return std::round(v / unit) / (1 / unit); }
+}  // namespace
+
+GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
+  gamePlayManager::onThrowSummary = [this](const gamePlayManager&, const ThrowRecord& t) {
+    if (!games_.empty() && !games_.back().over) games_.back().throws.push_back(t);
+  };
+  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) {
+    if (games_.empty() || games_.back().over) return;
+    auto& g = games_.back();
+    g.over = true;
+    g.result = r;
+    g.gameTime = rt_.clock().time() - g.startTime;
+  };
+  sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
+    if (!games_.empty()) endGame();
+    if (levelSelect::currentLevel == levelSelect::kWallLevel) beginGame();
+  });
+}
+
+GameReport::~GameReport() {
+  gamePlayManager::onThrowSummary = nullptr;
+  gamePlayManager::onGameOver = nullptr;
+  rt_.unsubscribeSceneLoaded(sceneSub_);
+}
+
+void GameReport::beginGame() {
+  if (!games_.empty() && games_.back().endRequest == 0) endGame();
+  Game g;
+  GamePrefs prefs(rt_.prefs());
+  g.car = prefs.getInt(PrefKeys::car);
+  g.hero = prefs.getInt(PrefKeys::char_);
+  g.startTime = rt_.clock().time();
+  g.firstRequest = rt_.services().games().requests().size();
+  games_.push_back(g);
+}
+
+void GameReport::endGame() {
+  if (games_.empty() || games_.back().endRequest != 0) return;
+  auto& g = games_.back();
+  g.endRequest = rt_.services().games().requests().size();
+  if (!g.over) g.gameTime = rt_.clock().time() - g.startTime;
+}
+
+nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
+  using J = nlohmann::ordered_json;
+  J j;
+  j["mode"] = g.mode;
+  j["car"] = g.car;
+  j["hero"] = g.hero;
+  j["gameTime"] = rounded(g.gameTime, 0.01);
+  J throws = J::array();
+  for (auto& t : g.throws)
+    throws.push_back({{"flyTime", rounded(t.flyTime, 0.01)},
+                      {"gold", t.gold},
+                      {"multiplier", t.multiplier},
+                      {"broken", t.broken},
+                      {"roundScore", t.roundScore},
+                      {"totalScore", t.totalScore},
+                      {"goldTotal", t.goldTotal}});
+  j["throws"] = throws;
+  j["totalScore"] = g.over ? g.result.totalScore : (g.throws.empty() ? 0 : g.throws.back().totalScore);
+  j["payout"] = g.result.payout;
+  j["record"] = g.result.record;
+  j["finished"] = g.over;
+  J achievements = J::array(), board = J::array();
+  const auto& reqs = rt_.services().games().requests();
+  const size_t end = g.endRequest ? g.endRequest : reqs.size();
+  for (size_t i = g.firstRequest; i < end && i < reqs.size(); ++i) {
+    const auto& r = reqs[i];
+    if (r.kind == "increment")
+      achievements.push_back({{"id", r.id}, {"kind", "increment"}, {"step", static_cast<int>(r.value)}});
+    else if (r.kind == "unlock")
+      achievements.push_back({{"id", r.id}, {"kind", "unlock"}});
+    else if (r.kind == "score")
+      board.push_back({{"board", r.id}, {"score", static_cast<int64_t>(r.value)}});
+  }
+  j["achievements"] = achievements;
+  j["leaderboard"] = board;
+  return j;
+}
+
+nlohmann::ordered_json GameReport::toJson() const {
+  nlohmann::ordered_json j;
+  j["seed"] = seed_;
+  j["games"] = nlohmann::ordered_json::array();
+  for (auto& g : games_) j["games"].push_back(gameJson(g));
+  return j;
+}
+
+bool GameReport::write(const std::filesystem::path& file) const {
+  try {
+    engine::writeFileAtomic(file, toJson().dump(2) + "\n");
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::error("cannot write the report " + file.string() + ": " + e.what());
+    return false;
+  }
+}
+
+}  // namespace game

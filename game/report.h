@@ -1,0 +1,55 @@
+#pragma once
+// The --report of a run: per game the mode, car and hero, every throw's
+// figures, the totals, the payout and the record, and the achievements and
+// leaderboard posts the game reported. Collected from the game as it plays:
+// the round controller's summaries and game over, and the requests made to
+// the game service.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/round/game_play_manager.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace game {
+
+class GameReport {
+ public:
+  struct Game {
+    std::string mode = "wall";
+    int car = 0, hero = 0;
+    double startTime = 0, gameTime = 0;
+    std::vector<ThrowRecord> throws;
+    bool over = false;
+    GameOverRecord result;
+    size_t firstRequest = 0, endRequest = 0;
+  };
+
+  GameReport(engine::Runtime& rt, uint64_t seed);
+  ~GameReport();
+  GameReport(const GameReport&) = delete;
+  GameReport& operator=(const GameReport&) = delete;
+
+  // A game starts with each load of the game scene.
+  void beginGame();
+  // Closes the game: its service requests end here.
+  void endGame();
+  const std::vector<Game>& games() const { return games_; }
+  nlohmann::ordered_json toJson() const;
+  // Written atomically; false (and a logged error) if it cannot be.
+  bool write(const std::filesystem::path& file) const;
+
+ private:
+  nlohmann::ordered_json gameJson(const Game& g) const;
+  engine::Runtime& rt_;
+  uint64_t seed_;
+  std::vector<Game> games_;
+  int sceneSub_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The expected drive and flight for the room's numbers, without the engine.
+
+    tools/scenegen/flight.py              table of hold time x car
+    tools/scenegen/flight.py --hero Medusa
+
+A point-mass model of what the game code does with the scene's numbers:
+  - the car accelerates at 15 (18 for the fast car) along -z, mass-independent,
+    with the body's drag v' = v / (1 + d dt) each 0.02 s step; in the slow
+    area its speed is first cut to a thousandth, then it accelerates at 0.9 x
+    while held; the angle rises 20 deg/s (15.5 for the golf cart) and the throw
+    comes at release, at 65 degrees or when the car leaves the slow area;
+  - the hero appears 3.5 above and 2 ahead of the car at rest; for 0.3 s its
+    torso is pushed each step with the force (0, angle/30, -1) * 0.02 *
+    (carSpeed * 4000 + 2100) (x2 car speed for the fasterThrow car), and the
+    joints carry the push to the whole rag doll, so it moves as its total mass;
+  - then it flies under gravity with the same drag, bumping off the ceiling.
+It tells whether the hero reaches the shelves and at what height; the rag doll
+in the engine tumbles and bounces, so this is the plan, and the autoplay bot's
+report is the proof.
+"""
+import argparse
+import sys
+import pathlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from sg import layout as L  # noqa: E402
+
+DT = 0.02
+CARS = {  # name: (acceleration, angle rise, throw speed factor)
+    "Ford_Mustang": (15.0, 20.0, 1.0), "G_Class": (15.0, 20.0, 1.0), "Shelby_Cobra": (15.0, 20.0, 1.0),
+    "Panzer_III": (15.0, 20.0, 1.0), "Lotus_Seven": (18.0, 20.0, 1.0), "Golf_Cart": (15.0, 15.5, 1.0),
+    "Anadol": (15.0, 20.0, 2.0), "Murat_124": (15.0, 20.0, 1.0)}
+
+
+def drive(hold, accel, rise):
+    """Returns (speed, z, angle, how) at the throw."""
+    v, z = 0.0, L.CAR_START[2]
+    s0, s1 = L.SLOW_Z
+    while z > s0:
+        v = (v + accel * DT) / (1 + L.CAR_DRAG * DT)
+        z -= v * DT
+    v *= 0.001
+    angle, t = 0.0, 0.0
+    while True:
+        v = (v + 0.9 * accel * DT) / (1 + L.CAR_DRAG * DT)
+        z -= v * DT
+        t += DT
+        angle += rise * DT
+        if z <= s1:
+            return v, z, angle, "left the slow area"
+        if angle >= 65.0:
+            return v, z, angle, "65 degrees"
+        if t >= hold:
+            return v, z, angle, "released"
+
+
+def fly(speed, z_car, angle, divisor=30.0, base=2100.0, mass=None, drag=None):
+    m = mass or sum(L.HERO_MASSES)
+    d = L.HERO_DRAG if drag is None else drag
+    g = -L.GRAVITY
+    y, z = L.CAR_START[1] + 3.5, z_car - 2.0
+    vy = vz = 0.0
+    t = 0.0
+    ceiling = False
+    peak = y
+    push = DT * (speed * 4000.0 + base)
+    while t < 15.0:
+        if t < 0.3 - 1e-9:
+            vy += (angle / divisor) * push / m * DT
+            vz += -1.0 * push / m * DT
+        vy -= g * DT
+        vy /= 1 + d * DT
+        vz /= 1 + d * DT
+        y += vy * DT
+        z += vz * DT
+        t += DT
+        peak = max(peak, y)
+        if y > L.CEILING_Y - 1.0:
+            y, vy, ceiling = L.CEILING_Y - 1.0, -0.3 * abs(vy), True
+        if z <= L.CROSS_WALL_Z + 1.0:
+            return {"wall": True, "t": t, "y": y, "peak": peak, "ceiling": ceiling}
+        if y <= 1.0:
+            return {"wall": False, "t": t, "z": z, "peak": peak, "ceiling": ceiling}
+    return {"wall": False, "t": t, "z": z, "peak": peak, "ceiling": ceiling}
+
+
+def row(result):
+    if result["wall"]:
+        s = "wall y %4.0f at %.1f s" % (result["y"], result["t"])
+    else:
+        s = "floor z %4.0f at %.1f s" % (result["z"], result["t"])
+    return s + (" (ceiling)" if result["ceiling"] else "")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--hero", default="Werewolf", help="Medusa flies with divisor 25 and base 1900")
+    ap.add_argument("--holds", type=float, nargs="*", default=[0.5, 1.0, 1.5, 2.0, 2.25, 2.5, 2.75, 3.0, 3.25, 4.0])
+    args = ap.parse_args()
+    divisor, base = (25.0, 1900.0) if args.hero == "Medusa" else (30.0, 2100.0)
+    print("room: shelves' front z %.0f, ceiling y %.0f, slow area z %.0f..%.0f, gravity %.0f, car drag %.2f, "
+          "hero mass %.1f drag %.2f" % (L.CROSS_WALL_Z, L.CEILING_Y, L.SLOW_Z[0], L.SLOW_Z[1], L.GRAVITY,
+                                        L.CAR_DRAG, sum(L.HERO_MASSES), L.HERO_DRAG))
+    for car, (accel, rise, factor) in CARS.items():
+        if car in ("G_Class", "Shelby_Cobra", "Panzer_III", "Murat_124"):
+            continue  # these perks do not change the launch
+        print("\n%s" % car)
+        for hold in args.holds:
+            v, z, angle, how = drive(hold, accel, rise)
+            r = fly(v * factor, z, angle, divisor, base)
+            print("  hold %4.2f s: angle %4.1f, speed %4.1f, thrown at z %5.1f (%s) -> %s"
+                  % (hold, angle, v * factor, z, how, row(r)))
+
+
+if __name__ == "__main__":
+    main()

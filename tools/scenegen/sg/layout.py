@@ -1,0 +1,52 @@
+"""The numbers of the living room, in one place.
+
+Units: the toy car is about 2 long, so one unit is roughly 5 cm of a real
+room. y is up, the track runs towards -z, x is sideways. The wall level uses
+x > 0; x < 0 stays free for the bowling lane.
+"""
+
+# Room (inner faces of the walls)
+FLOOR_Y = 0.0
+CEILING_Y = 100.0
+ROOM_X = 75.0            # side walls at x = -75 and +75; the flight ends at |x| >= 73
+ROOM_BACK_Z = -176.0     # behind the bowling half; the flight ends at z <= -172
+ROOM_FRONT_Z = 118.0
+WALL_T = 4.0             # wall thickness
+
+# The big table and the toy track on it
+TABLE_X = (24.0, 49.0)
+TABLE_Z = (-32.0, 106.0)
+TABLE_TOP_Y = 12.6       # top of the wooden slab
+TRACK_TOP_Y = 13.2       # the car rolls on this
+TRACK_X = (31.0, 42.0)   # between the rails
+RAIL_H = 1.2
+
+# Car
+CAR_START = (36.0, 13.67, 91.5)
+CAR_SIZE = (1.2, 0.9, 2.2)     # the body collider; bottom sits on the track
+COLLIDERS_AT = (34.0, 16.0, 82.0)  # the round controller puts "Colliders" here
+
+# Slow area: long enough for every car to reach 65 degrees before it leaves
+SLOW_Z = (45.0, -19.0)
+
+# Breakables on the track (placed by the round controller at z 70 and 68)
+BREAKABLE_Y = 12.0
+
+# Target wall and shelves
+CROSS_WALL_Z = -125.0          # front face of the wall across the wall-level half
+CROSS_WALL_X = (-4.0, ROOM_X)  # the bowling half stays open to the back wall
+SHELF_ORIGIN = (36.0, 40.0, CROSS_WALL_Z)
+SHELF_ROWS_Y = [6.0, 20.0, 34.0, 48.0, 62.0]   # basket bottoms (board tops)
+BASKET_Z = CROSS_WALL_Z + 3.0  # basket origin: the centre of the crate's bottom
+
+# Hazards
+MINE_Y = 73.0
+
+# Physics tuning (see tools/scenegen/README.md)
+GRAVITY = -30.0
+CAR_MASS = 2.0
+CAR_DRAG = 0.6
+HERO_DRAG = 0.02
+HERO_ANGULAR_DRAG = 0.8
+# Body masses of the rag doll, children 0..5 (pelvis, torso, head, arm L, arm R, legs)
+HERO_MASSES = [1.8, 3.6, 1.1, 0.8, 0.8, 1.9]
