@@ -150,6 +150,7 @@ int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;
+  front.setServiceCatalog(o.serviceIds);
   auto prev = Clock::now();
   bool first = true;
   while (front.pumpEvents()) {

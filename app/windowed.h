@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Runtime;
@@ -38,6 +39,8 @@ struct WindowOptions {
   int benchFrames = 0;
   // Where F12 saves its pictures; default <data folder>/screenshots.
   std::filesystem::path screenshotDir;
+  // The achievements and leaderboards the game service's screens list.
+  std::vector<std::string> serviceIds;
   // Called after every frame of the runtime; false ends the loop (autoplay
   // games done, a script run out, ...).
   std::function<bool(engine::Runtime&)> afterFrame;

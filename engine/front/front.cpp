@@ -69,6 +69,7 @@ struct Front::Impl {
   ParticleWorld particles;
   SoundSync sound;
   UiDrawer ui;
+  ServiceScreens services;
   std::optional<CameraPose> cameraOverride;
   FrameStats stats;
   double lastFrameMs = 0;
@@ -204,6 +205,7 @@ bool Front::pumpEvents() {
   SDL_GL_GetDrawableSize(d.window, &dw, &dh);
   d.inputMap.setSizes({ww, wh}, {dw, dh});
   bool open = true;
+  float wheel = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -224,6 +226,9 @@ bool Front::pumpEvents() {
         }
         d.inputMap.translate(e, ev);
         break;
+      case SDL_MOUSEWHEEL:
+        wheel += e.wheel.preciseY;
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         d.inputMap.controllerAdded(e.cdevice.which);
         break;
@@ -234,6 +239,16 @@ bool Front::pumpEvents() {
         d.inputMap.translate(e, ev);
         break;
     }
+  }
+  // The services' own screens take the input while they are up; what lets
+  // go still reaches the game, so that nothing stays held behind them.
+  if (d.rt.hasScene() && d.services.handle(d.rt, ev, wheel)) {
+    InputEvents released;
+    for (const PointerEvent& p : ev.pointer)
+      if (p.type == PointerEvent::Type::Up) released.pointer.push_back(p);
+    released.keysUp = ev.keysUp;
+    if (ev.stickTouch && !*ev.stickTouch) released.stickTouch = false;
+    ev = released;
   }
   if (!ev.empty()) d.rt.input().push(ev);
   if (!open) {
@@ -313,7 +328,7 @@ void Front::drawFrame(bool toWindow) {
   if (d.rt.hasScene()) {
     drawVideos(d.rt, *d.painter, *d.font);
     d.ui.draw(d.rt, *d.painter, *d.font);
-    drawServiceScreens(d.rt, *d.painter, *d.font);
+    d.services.draw(d.rt, *d.painter, *d.font);
   }
   if (d.showFrameTime) {
     double sum = 0;
@@ -458,6 +473,8 @@ bool Front::windowShown() const {
 }
 
 void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOverride = pose; }
+
+void Front::setServiceCatalog(std::vector<std::string> ids) { impl_->services.setCatalog(std::move(ids)); }
 
 const FrameStats& Front::stats() const { return impl_->stats; }
 

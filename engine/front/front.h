@@ -87,6 +87,10 @@ class Front {
   // False while the window is minimised (nothing to draw into).
   bool windowShown() const;
 
+  // The achievements ("achievement_...") and leaderboards ("leaderboard_...")
+  // the game service's screens list, besides those the game has reported.
+  void setServiceCatalog(std::vector<std::string> ids);
+
   // --- tests and tools ---
   // Draws from this pose instead of the live camera's.
   void setCameraOverride(std::optional<CameraPose> pose);

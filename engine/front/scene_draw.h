@@ -6,6 +6,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "engine/input/input.h"
 
 #include "engine/front/mixer.h"
 #include "engine/front/particle_sim.h"
@@ -88,7 +91,35 @@ class UiDrawer {
 // Full-screen pictures drawn over the 3D view and under the UI: a playing
 // video clip (the generated intro).
 void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font);
-// On top of everything: the placeholder advert while one is showing.
-void drawServiceScreens(Runtime& rt, UiPainter& p, FontAtlas& font);
+// On top of everything, the platform services' own screens: the placeholder
+// advert while one is showing, and the game service's achievements and
+// leaderboards. While one is up it takes the pointer and the keys (the game
+// below sees none): its close button or Escape closes it (an advert closed
+// early counts as skipped); the lists scroll by dragging or the wheel.
+class ServiceScreens {
+ public:
+  bool active(Runtime& rt) const;
+  // Takes the frame's input while active; true if it did.
+  bool handle(Runtime& rt, const InputEvents& ev, float wheel);
+  void draw(Runtime& rt, UiPainter& p, FontAtlas& font);
+  // Ids of achievements ("achievement_...") and leaderboards ("leaderboard_...")
+  // to list besides the ones the game has reported so far.
+  void setCatalog(std::vector<std::string> ids) { catalog_ = std::move(ids); }
+
+ private:
+  struct Layout {
+    glm::vec2 panelMin, panelMax, closeMin, closeMax, listMin, listMax;
+    float unit;
+  };
+  Layout layout(Runtime& rt) const;
+  std::vector<std::string> ids(Runtime& rt, bool boards) const;
+  void close(Runtime& rt);
+  std::vector<std::string> catalog_;
+  float scroll_ = 0;
+  bool dragging_ = false;
+  int dragId_ = 0;
+  float dragY_ = 0;
+  int shownScreen_ = 0;
+};
 
 }  // namespace engine::front

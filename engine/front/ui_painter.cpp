@@ -412,12 +412,15 @@ void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, f
   // per pixel at the base size.
   const float outlineEm = 0.11f;
   const float outlineField = std::min(0.42f, outlineEm * FontAtlas::kBaseEm * FontAtlas::fieldPerPixel());
-  const Color rim(glm::vec3(kInk), 0.9f * alpha);
+  const Color darkRim(glm::vec3(kInk), 0.9f * alpha), lightRim(1, 1, 1, 0.55f * alpha);
   for (const PlacedGlyph& g : block.glyphs) {
+    // Light letters get a dark rim; dark letters (on light panels) a faint light one.
+    const bool dark = glm::dot(glm::vec3(g.color), glm::vec3(0.3f, 0.59f, 0.11f)) < 0.35f;
+    const Color rim = dark ? lightRim : darkRim;
     Color c(glm::vec3(g.color) * shade, g.color.a * alpha);
     const float weight = g.fakeBold ? 0.07f : 0.0f;
     quad(kText, x, origin + g.min, origin + g.max, g.uv, c, c, Color(rim.r, rim.g, rim.b, rim.a * g.color.a), Color(0),
-         glm::vec4(0), {outline ? outlineField : 0.0f, weight, 0, 0}, (g.max - g.min) * 0.5f);
+         glm::vec4(0), {outline ? (dark ? outlineField * 0.6f : outlineField) : 0.0f, weight, 0, 0}, (g.max - g.min) * 0.5f);
   }
   (void)sizePx;
 }

@@ -1,0 +1,103 @@
+// The platform services' own screens: the advert placeholder and the game
+// service's lists, drawn over everything and closed from the window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/platform/services.h"
+#include "render/render_support.h"
+
+using namespace engine;
+using namespace render_support;
+
+namespace {
+
+// A click as the window would get it (window points from the top-left).
+void clickAt(glm::vec2 screen, int height) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(screen.x);
+    e.button.y = height - static_cast<int>(screen.y);
+    SDL_PushEvent(&e);
+  }
+}
+
+void pressKey(SDL_Keycode k) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+}
+
+}  // namespace
+
+TEST(RenderServices, AdvertCoversTheGameAndItsCloseButtonSkipsIt) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  GameObject& canvas = s.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  auto& button = element(s, &canvas, "btn", {0, 0}, {1, 1}, {0, 0});
+  button.addComponent<Image>().color = {0, 1, 0, 1};
+  int clicks = 0;
+  button.addComponent<Button>().onClick.addListener([&] { ++clicks; });
+  std::optional<AdResult> result;
+  rig.rt.services().ads().show("rewardedVideo", [&](AdResult r) { result = r; });
+  Pixels px = rig.frame();
+  save(*rig.front, "advert");
+  ASSERT_TRUE(rig.rt.services().ads().showing());
+  const glm::u8vec4 c = px.at(20, px.height / 2);
+  EXPECT_LT(c.g, 80) << "the green game screen is covered";
+
+  // A click on the game's area reaches nothing below; the close button ends the advert.
+  clickAt({px.width * 0.5f, 40}, px.height);
+  rig.front->pumpEvents();
+  rig.frame();
+  EXPECT_EQ(clicks, 0);
+  const float u = rig.rt.ui().scaleFactor();
+  const glm::vec2 panelTopRight(px.width * 0.5f + 470 * u, px.height * 0.5f + 820 * u);
+  clickAt(panelTopRight - glm::vec2(25 * u, 25 * u), px.height);
+  rig.front->pumpEvents();
+  rig.rt.runFor(1.0);
+  EXPECT_FALSE(rig.rt.services().ads().showing());
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, AdResult::Skipped);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST(RenderServices, AchievementsScreenListsProgressAndEscapeClosesIt) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  rig.rt.newEmptyScene();
+  GameService& games = rig.rt.services().games();
+  games.authenticate([](bool) {});
+  rig.rt.runFor(0.5);
+  games.reportProgress("achievement_golden_magneto", 100, [](bool) {});
+  games.incrementAchievement("achievement_coin_collector", 5, [](bool) {});
+  rig.rt.runFor(0.5);
+  rig.front->setServiceCatalog({"achievement_spider_sense", "leaderboard_hit_the_wall"});
+  games.showAchievementsUI();
+  Pixels px = rig.frame();
+  save(*rig.front, "achievements");
+  ASSERT_EQ(games.screen(), GameService::Screen::Achievements);
+  // Three rows (two reported, one from the catalogue), each with its
+  // medal or lock at the left.
+  const float u = rig.rt.ui().scaleFactor();
+  const float listTop = px.height * 0.5f + (820 - 200) * u;
+  const int iconX = static_cast<int>(px.width * 0.5f - (470 - 40) * u + 14 * u + 50 * u);
+  int rows = 0;
+  for (int i = 0; i < 5; ++i) {
+    const glm::u8vec4 c = px.at(iconX, static_cast<int>(listTop - (i + 0.5f) * 130 * u));
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    rows += mx > 0 && (mx - mn) / mx > 0.3f ? 1 : 0;  // the gold of a medal or a lock
+  }
+  EXPECT_EQ(rows, 3);
+  pressKey(SDLK_ESCAPE);
+  rig.front->pumpEvents();
+  rig.frame();
+  EXPECT_EQ(games.screen(), GameService::Screen::None);
+}
