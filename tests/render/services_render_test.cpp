@@ -93,7 +93,8 @@ TEST(RenderServices, AchievementsScreenListsProgressAndEscapeClosesIt) {
   for (int i = 0; i < 5; ++i) {
     const glm::u8vec4 c = px.at(iconX, static_cast<int>(listTop - (i + 0.5f) * 130 * u));
     const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-    rows += mx > 0 && (mx - mn) / mx > 0.3f ? 1 : 0;  // the gold of a medal or a lock
+    // Not the pale list: the gold of a medal, the dark of a lock's keyhole.
+    rows += luminance(c) < 200 || (mx > 0 && (mx - mn) / mx > 0.3f) ? 1 : 0;
   }
   EXPECT_EQ(rows, 3);
   pressKey(SDLK_ESCAPE);
