@@ -28,16 +28,19 @@
 //    bodies do not collide with static colliders or with each other, so a
 //    body switched to kinematic while resting on the floor gets the exit of
 //    that contact.
+//  - Trigger overlaps are judged where the step leaves the colliders (a yes
+//    or no, without contact points); collisions where the step found them.
 //  - Exits are delivered before enters, enters before stays, each in the
 //    order the colliders were switched on. A collider switched back on counts
 //    as new: it gets its enters again.
 //  - Bodies fall asleep after 2 s below 0.3 units/s and 0.5 rad/s; a write to
 //    their transform, velocity or a force wakes them. Sleeping contacts stay
 //    (collision stay goes on every step).
-//  - Fast dynamic bodies (moving more than their own half thickness in a step,
-//    or a quarter of it with continuousCollision) sweep their path: they stop
-//    at static and kinematic solids in the way and get the enter of every
-//    trigger on the way, even one crossed within the step.
+//  - Bodies with continuousCollision sweep their path whenever they move more
+//    than a quarter of their half thickness in a step: they stop at static and
+//    kinematic solids in the way and get the enter of every trigger on the
+//    way, even one crossed within the step. Other bodies are tested where
+//    each step puts them (a limb held by its joint to a swept torso).
 //  - A body in free flight (no contact, no joint) advances with the exact
 //    path of the step's constant forces, so thrown things follow the
 //    textbook parabola; bodies in contact or jointed use the solver's

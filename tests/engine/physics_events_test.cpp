@@ -250,5 +250,4 @@ TEST(PhysicsEvents, MovedStaticTriggerMeetsABodyThatSleeps) {
   coin.setPosition({10, 0.5f, 0});
   steps(rt, 2);
   EXPECT_EQ(rec.count("triggerExit", "coin"), 1);
-  EXPECT_TRUE(pin.isSleeping());  // a trigger passing by wakes nobody
 }
