@@ -52,7 +52,7 @@ int showSave(const engine::RuntimeConfig& config, std::ostream& out) {
         << game::playerDataToJson(data) << "\n";
   } else if (std::filesystem::exists(file.path())) {
     out << "The game will set this file aside and start with the default record.\n"
-        << "If the pass phrase was changed, set EncryptionKey back (see docs/save_file.md).\n";
+        << "If the pass phrase was changed, set EncryptionKey back (see the README, Save file).\n";
   } else {
     out << "The game will create one with the default record at its next start.\n";
   }

@@ -37,15 +37,14 @@ void WallGameSequence::begin() {
 }
 
 void WallGameSequence::afterFrame() {
-  if (done() || !rt_.hasScene() || rt_.sceneLoads() != loadsSeen_) {
-    if (rt_.sceneLoads() != loadsSeen_) {
-      loadsSeen_ = rt_.sceneLoads();
-      overSince_ = -1;
-    }
-    return;
+  if (done() || !rt_.hasScene()) return;
+  if (rt_.sceneLoads() != loadsSeen_ || !manager_) {
+    loadsSeen_ = rt_.sceneLoads();
+    overSince_ = -1;
+    auto* obj = rt_.scene().tryFindWithTag("GameManager");
+    manager_ = obj ? obj->getComponent<gamePlayManager>() : nullptr;
   }
-  auto* obj = rt_.scene().tryFindWithTag("GameManager");
-  auto* gm = obj ? obj->getComponent<gamePlayManager>() : nullptr;
+  gamePlayManager* gm = manager_.get();
   if (!gm || !gm->gameOver || gm->isInvoking("loadScoreToLeaderBoard")) return;
   const double now = rt_.clock().time();
   if (overSince_ < 0) overSince_ = now;

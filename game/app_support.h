@@ -21,6 +21,7 @@
 #include "engine/scene/runtime.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/report.h"
+#include "game/round/game_play_manager.h"
 
 namespace engine {
 class Prefs;
@@ -63,6 +64,7 @@ class WallGameSequence {
   int finished_ = 0;
   int loadsSeen_ = -1;
   double overSince_ = -1;
+  engine::Ref<gamePlayManager> manager_;
 };
 
 struct WallRunResult {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <stdexcept>
@@ -74,6 +75,7 @@ struct Front::Impl {
   std::deque<double> frameHistory;
   int64_t updatedFrame = -1;
   bool drawn = false;
+  bool software = false;  // Mesa's llvmpipe and friends: every pixel costs
 
   Impl(Runtime& r, FrontConfig c) : rt(r), cfg(std::move(c)) {}
 };
@@ -119,8 +121,10 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   }
   SDL_GL_MakeCurrent(d.window, d.gl);
   SDL_GL_SetSwapInterval(d.cfg.vsync && !d.cfg.hidden ? 1 : 0);
-  Log::info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + renderer);
+  d.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+               renderer.find("swrast") != std::string::npos;
 
   try {
     d.font = std::make_unique<FontAtlas>();
@@ -138,7 +142,6 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   }
 
   d.mixer = std::make_unique<Mixer>(kSampleRate);
-  for (const ClipInfo& c : clipCatalog()) d.mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
   if (wantAudio) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
@@ -150,6 +153,8 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
       want.userdata = d.mixer.get();
       d.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (d.audioDevice) {
+        // Made only when they can be heard.
+        for (const ClipInfo& c : clipCatalog()) d.mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
         d.audioOn = true;
         SDL_PauseAudioDevice(d.audioDevice, 0);
       } else {
@@ -262,7 +267,11 @@ void Front::render() {
   h = std::max(1, h);
   if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
 
-  const int samples = d.cfg.msaaSamples > 1 ? d.cfg.msaaSamples : 0;
+  // The game's Low is quality level 4; everything else draws at High. A
+  // software rasteriser pays for every sample, so it gets the cheaper half.
+  const bool high = d.rt.qualityLevel() != 4;
+  const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
+  d.renderer->shadowTaps = d.software ? (high ? 2 : 1) : (high ? 4 : 2);
   d.finalTarget->ensure(w, h, 0);
   if (samples) d.sceneTarget->ensure(w, h, samples);
   const GLuint sceneFbo = samples ? d.sceneTarget->fbo() : d.finalTarget->fbo();
@@ -270,9 +279,6 @@ void Front::render() {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.1f, 0.09f, 0.12f, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const CameraPose pose = d.cameraOverride.value_or(d.rt.hasScene() ? d.rt.media().pose() : CameraPose{});
   const ViewSetup view = viewFromPose(pose, w, h);
@@ -280,6 +286,10 @@ void Front::render() {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
     d.renderer->draw(sceneFbo);
+  } else {
+    glClearColor(0.1f, 0.09f, 0.12f, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
@@ -323,6 +333,8 @@ void Front::render() {
   d.stats.meshesCulled = rs.culled;
   d.stats.shadowCasters = rs.shadowCasters;
   d.stats.particles = rs.particles;
+  d.stats.triangles = rs.triangles;
+  d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;
   d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
 
   if (!d.cfg.hidden) {

@@ -28,7 +28,10 @@ struct FrontConfig {
   bool hidden = false;          // render offscreen (screenshots, render tests)
   std::string title = "toylaunch";
   std::optional<bool> audio;    // default: on for a visible window, off when hidden
-  int msaaSamples = 4;          // 0 or 1 turns multisampling off
+  // Multisampling at High quality on a hardware renderer; 0 or 1 turns it
+  // off. The runtime's quality level 4 (the game's Low) draws with fewer
+  // shadow samples and no multisampling; any other level draws at High.
+  int msaaSamples = 4;
   int shadowMapSize = 1024;
 };
 
@@ -40,7 +43,8 @@ struct Pixels {
 };
 
 struct FrameStats {
-  int meshInstances = 0, meshesCulled = 0, shadowCasters = 0, particles = 0, drawCalls = 0;
+  int meshInstances = 0, meshesCulled = 0, shadowCasters = 0, particles = 0, drawCalls = 0, triangles = 0;
+  bool stillShadowsRedrawn = false;  // the cached shadows of still meshes were drawn again
   size_t uiVertices = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/front/mesh_gen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -69,10 +70,10 @@ MeshData box() {
   return b.m;
 }
 
-MeshData roundedBox() {
+MeshData roundedBox(int n) {
   // A cube sphere cut in half along each face axis: the halves take the corner
   // sign of their side, and the seam becomes the flat middle of the face.
-  constexpr int n = 4;  // segments per 45 degrees of rounding
+  // n: segments per 45 degrees of rounding.
   Builder b;
   const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int a = 0; a < 3; ++a)
@@ -111,7 +112,8 @@ MeshData roundedBox() {
   return b.m;
 }
 
-MeshData sphere(float radius = 0.5f, int segs = 24, int rings = 16) {
+MeshData sphere(int segs, int rings) {
+  const float radius = 0.5f;
   Builder b;
   b.grid(segs, rings, [&](float u, float v) {
     const float th = u * 2 * kPi, ph = v * kPi;
@@ -122,8 +124,7 @@ MeshData sphere(float radius = 0.5f, int segs = 24, int rings = 16) {
   return b.m;
 }
 
-MeshData capsule() {
-  constexpr int segs = 24, hemi = 8;
+MeshData capsule(int segs, int hemi) {
   Builder b;
   // Rings from the bottom pole to the top pole; the two equators are doubled
   // so that the straight middle has its own ring of vertices.
@@ -157,8 +158,7 @@ void disc(Builder& b, float y, float radius, int segs, bool up) {
   for (int i = 0; i < segs; ++i) b.tri(c, first + i, first + i + 1);
 }
 
-MeshData cylinder() {
-  constexpr int segs = 28;
+MeshData cylinder(int segs) {
   Builder b;
   b.grid(segs, 1, [&](float u, float v) {
     const float th = u * 2 * kPi;
@@ -171,8 +171,7 @@ MeshData cylinder() {
   return b.m;
 }
 
-MeshData cone() {
-  constexpr int segs = 28;
+MeshData cone(int segs) {
   Builder b;
   // The side's normal leans up by the slope (radius 0.5 over height 1).
   const float ny = 0.5f / std::sqrt(1.25f), nr = 1.0f / std::sqrt(1.25f);
@@ -194,10 +193,10 @@ MeshData plane() {
   return b.m;
 }
 
-MeshData torus() {
+MeshData torus(int segs, int sides) {
   constexpr float R = 0.35f, r = 0.15f;
   Builder b;
-  b.grid(36, 14, [&](float u, float v) {
+  b.grid(segs, sides, [&](float u, float v) {
     const float th = u * 2 * kPi, ph = v * 2 * kPi;
     const glm::vec3 ring{std::cos(th), 0, std::sin(th)};
     const glm::vec3 n = ring * std::cos(ph) + glm::vec3(0, std::sin(ph), 0);
@@ -213,17 +212,26 @@ glm::vec3 roundedBoxPoint(const MeshVertex& v, const glm::vec3& size, float radi
   return v.position * (size * 0.5f - glm::vec3(radius)) + v.normal * radius;
 }
 
-MeshData makeMesh(MeshKind kind) {
+// A box whose corners are the rounded form's signs: placed with radius 0 it
+// is the rounded box's tiny stand-in.
+MeshData signBox() {
+  MeshData m = box();
+  for (MeshVertex& v : m.vertices) v.position = glm::sign(v.position);
+  return m;
+}
+
+MeshData makeMesh(MeshKind kind, int detail) {
+  const int d = std::clamp(detail, 0, kMeshDetails - 1);
   MeshData m;
   switch (kind) {
     case MeshKind::Box: m = box(); break;
-    case MeshKind::RoundedBox: m = roundedBox(); break;
-    case MeshKind::Sphere: m = sphere(); break;
-    case MeshKind::Capsule: m = capsule(); break;
-    case MeshKind::Cylinder: m = cylinder(); break;
-    case MeshKind::Cone: m = cone(); break;
+    case MeshKind::RoundedBox: m = d == 0 ? roundedBox(3) : d == 1 ? roundedBox(1) : signBox(); break;
+    case MeshKind::Sphere: m = d == 0 ? sphere(22, 14) : d == 1 ? sphere(12, 8) : sphere(7, 4); break;
+    case MeshKind::Capsule: m = d == 0 ? capsule(18, 6) : d == 1 ? capsule(10, 3) : capsule(6, 1); break;
+    case MeshKind::Cylinder: m = cylinder(d == 0 ? 24 : d == 1 ? 12 : 6); break;
+    case MeshKind::Cone: m = cone(d == 0 ? 24 : d == 1 ? 12 : 6); break;
     case MeshKind::Plane: m = plane(); break;
-    case MeshKind::Torus: m = torus(); break;
+    case MeshKind::Torus: m = d == 0 ? torus(28, 12) : d == 1 ? torus(14, 6) : torus(8, 3); break;
   }
   orientTriangles(m, kind == MeshKind::RoundedBox);
   return m;

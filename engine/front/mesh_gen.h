@@ -35,7 +35,12 @@ struct MeshData {
   float boundingRadius = 0.87f;
 };
 
-MeshData makeMesh(MeshKind kind);
+// Detail 0 is for meshes near the camera, 1 for small ones on screen and for
+// the shadow map, 2 for tiny ones (fewer triangles, the same shape). The
+// tiny rounded box is a plain box in the rounded form: drawn with corner
+// radius 0.
+inline constexpr int kMeshDetails = 3;
+MeshData makeMesh(MeshKind kind, int detail = 0);
 
 // The world position of a rounded-box vertex for a given size and corner
 // radius, as the shader computes it (tests and bounds use it).

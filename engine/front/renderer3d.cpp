@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -30,12 +34,30 @@ struct Sortable {
   glm::vec3 center;
   float radius;
   float depth = 0;
+  const void* key = nullptr;
   bool mirrored = false;
   bool casts = true;
   bool transparent = false;
+  bool still = false;  // in the same place as last frame
 };
 
-const char* kMeshVs = R"(#version 330 core
+// Where an instance was last frame, to tell still casters from moving ones.
+struct Placement {
+  glm::vec4 m0, m1, m2, size;
+  bool operator==(const Placement& o) const { return m0 == o.m0 && m1 == o.m1 && m2 == o.m2 && size == o.size; }
+};
+
+uint64_t mixHash(uint64_t h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+// Shader sources get a prelude with #version and the variant's defines:
+// ROUNDED (the rounded-box placement) and PATTERN (0 none .. 5 noise). The
+// software rasteriser runs both sides of every branch, so each material
+// pattern gets a program of its own instead of a branch.
+const char* kMeshVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=3) in vec4 iM0;
@@ -48,64 +70,85 @@ layout(location=9) in vec4 iPattern;
 layout(location=10) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform int uRounded;
 uniform float uNormalOffset;
-out vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec2 uFogRange;
+uniform vec3 uToLight;
 out vec3 vNormal;
+out vec3 vHalf;
+out vec3 vShadowPos;
+out vec3 vAmbient;
+out vec3 vAdd;
+out float vFog;
+#if PATTERN != 0
 out vec3 vLocal;
 out vec3 vLocalNormal;
-out vec4 vShadowPos;
-flat out vec4 vColor;
-flat out vec4 vEmissive;
 flat out vec4 vPattern;
+#endif
+flat out vec4 vColor;
 flat out vec4 vParams;
+// What changes slowly over a surface (ambient, rim, fog) is lit per vertex;
+// the light, its shadow and the highlight per pixel.
 void main() {
-  vec3 local, n;
-  if (uRounded == 1) {
-    local = aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w;
-    n = aNormal;
-  } else {
-    local = aPos * iSize.xyz;
-    n = aNormal / max(abs(iSize.xyz), vec3(1e-4));
-  }
+#if ROUNDED
+  vec3 local = aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w;
+  vec3 n = aNormal;
+#else
+  vec3 local = aPos * iSize.xyz;
+  vec3 n = aNormal / max(abs(iSize.xyz), vec3(1e-4));
+#endif
   vec4 lp = vec4(local, 1.0);
   vec3 world = vec3(dot(iM0, lp), dot(iM1, lp), dot(iM2, lp));
   vec3 wn = normalize(vec3(dot(iM0.xyz, n), dot(iM1.xyz, n), dot(iM2.xyz, n)));
-  vWorld = world;
   vNormal = wn;
-  vLocal = local;
+  vec3 view = uCamPos - world;
+  vec4 sp = uLightViewProj * vec4(world + wn * uNormalOffset, 1.0);
+  vShadowPos = sp.xyz * 0.5 + 0.5;
+  float hemi = wn.y * 0.5 + 0.5;
+  vAmbient = uAmbient * (0.78 + 0.44 * hemi);
+  float dist = length(view);
+  vec3 toEye = view / max(dist, 1e-4);
+  // The half vector per vertex: a highlight needs no finer sampling here.
+  vHalf = toEye + uToLight;
+  float facing = 1.0 - max(dot(wn, toEye), 0.0);
+  vAdd = uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb;
+  vFog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#if PATTERN != 0
+  vLocal = local * iParams.x;
   vLocalNormal = normalize(n);
-  vShadowPos = uLightViewProj * vec4(world + wn * uNormalOffset, 1.0);
-  vColor = iColor;
-  vEmissive = iEmissive;
   vPattern = iPattern;
-  vParams = iParams;
+#endif
+  vColor = iColor;
+  // The highlight's sharpness from the shininess, once per vertex.
+  vParams = vec4(mix(8.0, 90.0, iParams.y), iParams.y * 0.7, iParams.z, iParams.w);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
+const char* kMeshFs = R"(
 in vec3 vNormal;
+in vec3 vHalf;
+in vec3 vShadowPos;
+in vec3 vAmbient;
+in vec3 vAdd;
+in float vFog;
+#if PATTERN != 0
 in vec3 vLocal;
 in vec3 vLocalNormal;
-in vec4 vShadowPos;
-flat in vec4 vColor;
-flat in vec4 vEmissive;
 flat in vec4 vPattern;
+#endif
+flat in vec4 vColor;
 flat in vec4 vParams;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
 uniform vec2 uShadowTexel;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uSkyTop;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform vec3 uCamPos;
 out vec4 fragColor;
 
+#if PATTERN == 5
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
   p *= 17.0;
@@ -118,83 +161,88 @@ float vnoise(vec3 x) {
   return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
+#if PATTERN == 1 || PATTERN == 4
 vec2 faceCoords(vec3 p, vec3 n) {
   vec3 a = abs(n);
   if (a.x > a.y && a.x > a.z) return p.zy;
   if (a.y > a.z) return p.xz;
   return p.xy;
 }
-float patternMask(int kind, vec3 p, vec3 n) {
-  if (kind == 1) {
-    vec2 uv = faceCoords(p, n);
-    vec2 w = fwidth(uv) + 0.001;
-    vec2 i = 2.0 * (abs(fract((uv - 0.5 * w) * 0.5) - 0.5) - abs(fract((uv + 0.5 * w) * 0.5) - 0.5)) / w;
-    return 0.5 - 0.5 * i.x * i.y;
-  }
-  if (kind == 2) {
-    float v = p.y;
-    float w = fwidth(v) * 1.5 + 0.001;
-    return clamp((abs(fract(v) - 0.5) * 2.0 - 0.5) / w + 0.5, 0.0, 1.0);
-  }
-  if (kind == 3) {
-    float warp = vnoise(p * vec3(0.7, 2.5, 2.5)) * 0.9;
-    float r = length(p.yz * vec2(1.0, 0.35) + vec2(warp, warp * 0.5)) * 5.0;
-    float rings = pow(0.5 + 0.5 * sin(r * 6.2831), 2.5);
-    float fibre = vnoise(p * vec3(0.8, 28.0, 28.0));
-    return clamp(rings * 0.75 + fibre * 0.35 - 0.1, 0.0, 1.0);
-  }
-  if (kind == 4) {
-    vec2 uv = faceCoords(p, n);
-    vec2 cell = fract(uv) - 0.5;
-    float d = length(cell);
-    float w = fwidth(d) + 0.001;
-    return 1.0 - smoothstep(0.27 - w, 0.27 + w, d);
-  }
-  if (kind == 5) {
-    float v = vnoise(p * 2.0) * 0.6 + vnoise(p * 5.3) * 0.3 + vnoise(p * 13.0) * 0.1;
-    return smoothstep(0.3, 0.75, v);
-  }
-  return 0.0;
+#endif
+#if PATTERN != 0
+float patternMask(vec3 p, vec3 n) {
+#if PATTERN == 1
+  vec2 uv = faceCoords(p, n);
+  vec2 w = fwidth(uv) + 0.001;
+  vec2 i = 2.0 * (abs(fract((uv - 0.5 * w) * 0.5) - 0.5) - abs(fract((uv + 0.5 * w) * 0.5) - 0.5)) / w;
+  return 0.5 - 0.5 * i.x * i.y;
+#elif PATTERN == 2
+  float v = p.y;
+  float w = fwidth(v) * 1.5 + 0.001;
+  return clamp((abs(fract(v) - 0.5) * 2.0 - 0.5) / w + 0.5, 0.0, 1.0);
+#elif PATTERN == 3
+  // Rings about the grain (along x), wavering, with fine fibres.
+  float warp = sin(p.x * 1.3 + sin(p.z * 0.9) * 1.7) * 0.35 + sin(p.y * 2.3 + p.x * 0.4) * 0.15;
+  float r = length(p.yz * vec2(1.0, 0.35)) + warp;
+  float rings = 0.5 + 0.5 * sin(r * 31.4);
+  rings *= rings;
+  float fibre = 0.5 + 0.5 * sin(p.z * 97.0 + p.y * 61.0 + sin(p.x * 5.0) * 2.0);
+  return clamp(rings * 0.72 + fibre * 0.22, 0.0, 1.0);
+#elif PATTERN == 4
+  vec2 uv = faceCoords(p, n);
+  float d = length(fract(uv) - 0.5);
+  float w = fwidth(d) + 0.001;
+  return 1.0 - smoothstep(0.27 - w, 0.27 + w, d);
+#else
+  float v = vnoise(p * 2.0) * 0.65 + vnoise(p * 5.3) * 0.35;
+  return smoothstep(0.3, 0.75, v);
+#endif
 }
-float shadowAt(vec4 sp) {
-  vec3 c = sp.xyz / sp.w * 0.5 + 0.5;
-  if (c.z >= 1.0 || c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0) return 1.0;
-  vec2 o = uShadowTexel * 1.25;
-  float s = texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z));
-  s += texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z));
-  s += texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z));
-  s += texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z));
-  return s * 0.25;
-}
+#endif
 void main() {
   vec3 N = normalize(vNormal);
   if (!gl_FrontFacing) N = -N;
   vec3 base = vColor.rgb;
-  int kind = int(vPattern.a + 0.5);
-  if (kind != 0) base = mix(base, vPattern.rgb, patternMask(kind, vLocal * vParams.x, vLocalNormal) * vParams.w);
-  vec3 L = -uLightDir;
-  float ndl = dot(N, L);
-  float sh = 1.0;
-  if (uShadowOn == 1 && vParams.z > 0.5 && ndl > 0.0) sh = shadowAt(vShadowPos);
-  float diff = max(ndl, 0.0) * sh;
-  vec3 V = normalize(uCamPos - vWorld);
-  vec3 H = normalize(V + L);
-  float shin = vParams.y;
-  float spec = ndl > 0.0 ? pow(max(dot(N, H), 0.0), mix(8.0, 90.0, shin)) * shin * sh : 0.0;
-  float hemi = N.y * 0.5 + 0.5;
-  vec3 amb = uAmbient * (0.78 + 0.44 * hemi);
-  float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.22;
-  vec3 col = base * (amb + uLightColor * diff) + uLightColor * spec * 0.7 + uSkyTop * rim * (0.5 + 0.5 * hemi) + vEmissive.rgb;
-  // A soft shoulder instead of a hard clip for bright highlights.
-  col = mix(col, 0.8 + 0.2 * tanh((col - 0.8) / 0.2), step(0.8, col));
-  float dist = length(uCamPos - vWorld);
-  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  col = mix(col, uFogColor, fog);
+#if PATTERN != 0
+  base = mix(base, vPattern.rgb, patternMask(vLocal, vLocalNormal) * vParams.w);
+#endif
+  // Soft shadow: bilinear comparisons around the point (how many is the
+  // quality setting). Outside the map the border reads as lit.
+  vec3 c = vec3(vShadowPos.xy, min(vShadowPos.z, 1.0));
+  vec2 o = uShadowTexel;
+#if TAPS >= 4
+  float sh = texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z));
+  sh += texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z));
+  sh += texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z));
+  sh += texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z));
+  sh *= 0.25;
+#elif TAPS == 2
+  // Two taps whose pair turns a quarter from one pixel to the next: at
+  // screen size it reads as four, at half the cost.
+  vec2 q = mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? o : vec2(-o.y, o.x);
+  float sh = (texture(uShadowMap, vec3(c.xy - q, c.z)) + texture(uShadowMap, vec3(c.xy + q, c.z))) * 0.5;
+#else
+  float sh = texture(uShadowMap, c);
+#endif
+  sh = mix(1.0, sh, vParams.z);
+  float ndl = dot(N, uToLight);
+  float lit = max(ndl, 0.0) * sh;
+  float t = max(dot(N, normalize(vHalf)), 0.0);
+  // Schlick's stand-in for pow(t, n): one division instead of exp and log.
+  float spec = t / (vParams.x - vParams.x * t + t) * vParams.y * lit;
+  vec3 col = base * (vAmbient + uLightColor * lit) + uLightColor * spec + vAdd;
+  // A soft shoulder instead of a hard clip, so that sunlit pale surfaces
+  // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
+  vec3 e = clamp(col - 0.6, 0.0, 0.8);
+  col = min(col, 0.6) + e - e * e * 0.625;
+  col = mix(col, uFogColor, vFog);
   fragColor = vec4(col * vColor.a, vColor.a);
+
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
+const char* kShadowVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=3) in vec4 iM0;
@@ -202,40 +250,19 @@ layout(location=4) in vec4 iM1;
 layout(location=5) in vec4 iM2;
 layout(location=6) in vec4 iSize;
 uniform mat4 uLightViewProj;
-uniform int uRounded;
 void main() {
-  vec3 local = uRounded == 1 ? aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w : aPos * iSize.xyz;
+#if ROUNDED
+  vec3 local = aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w;
+#else
+  vec3 local = aPos * iSize.xyz;
+#endif
   vec4 lp = vec4(local, 1.0);
   gl_Position = uLightViewProj * vec4(dot(iM0, lp), dot(iM1, lp), dot(iM2, lp), 1.0);
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const char* kShadowFs = R"(
 void main() {}
-)";
-
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
-out vec4 fragColor;
-void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float t = smoothstep(-0.15, 0.6, dir.y);
-  fragColor = vec4(mix(uSkyBottom, uSkyTop, t), 1.0);
-}
 )";
 
 const char* kParticleVs = R"(#version 330 core
@@ -320,12 +347,28 @@ std::vector<uint8_t> makeSprites() {
   return px;
 }
 
-struct MeshGl {
-  GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+struct LodGl {
+  GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+};
+
+// A mesh kind: its meshes of each detail share one instance buffer.
+struct MeshGl {
+  LodGl lod[kMeshDetails];
+  GLuint instances = 0;
   size_t capacity = 0;  // instances the buffer holds
   float boundingRadius = 1;
 };
+
+// Below these projected radii (pixels) the coarser meshes look the same;
+// a rounded box goes by its corner radius, and below a pixel or two of
+// rounding it is drawn as a plain box.
+// (On a software rasteriser a small triangle costs as much as a block of
+// pixels, so the thresholds are generous.)
+constexpr float kCoarseBelowPixels = 90;
+constexpr float kTinyBelowPixels = 26;
+constexpr float kRoundCoarseBelowPixels = 12;
+constexpr float kRoundTinyBelowPixels = 2;
 
 }  // namespace
 
@@ -342,14 +385,51 @@ glm::mat4 ViewSetup::projection() const {
                           std::max(farClip, nearClip + 1e-3f));
 }
 
+std::string variant(const char* src, bool rounded, int pattern, int taps = 1) {
+  return std::string("#version 330 core\n#define TAPS ") + std::to_string(taps) + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define PATTERN " +
+         std::to_string(pattern) + "\n" + src;
+}
+
+constexpr int kPatterns = 6;
+
+// A depth map copied whole: a plain memory copy where the driver has
+// glCopyImageSubData (GL 4.3), else a blit.
+void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, int size) {
+  static const bool copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+  if (copyImage) {
+    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, 0, 0, 0, dstTex, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, srcFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
+  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
 struct Renderer3D::Impl {
-  Program mesh{"mesh", kMeshVs, kMeshFs};
-  Program shadow{"shadow", kShadowVs, kShadowFs};
-  Program sky{"sky", kSkyVs, kSkyFs};
+  // Made on first use: most scenes use a few of the patterns.
+  std::optional<Program> mesh[2][kPatterns];
+  int meshTaps = 0;
+  std::optional<Program> shadow[2];
+  Program& meshProgram(bool rounded, int pattern, int taps) {
+    if (taps != meshTaps) {
+      for (auto& byPattern : mesh)
+        for (auto& p : byPattern) p.reset();
+      meshTaps = taps;
+    }
+    auto& p = mesh[rounded][pattern];
+    if (!p) p.emplace("mesh", variant(kMeshVs, rounded, pattern, taps).c_str(), variant(kMeshFs, rounded, pattern, taps).c_str());
+    return *p;
+  }
+  Program& shadowProgram(bool rounded) {
+    auto& p = shadow[rounded];
+    if (!p) p.emplace("shadow", variant(kShadowVs, rounded, 0).c_str(), variant(kShadowFs, rounded, 0).c_str());
+    return *p;
+  }
   Program particle{"particles", kParticleVs, kParticleFs};
   std::array<MeshGl, kKinds> meshes;
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint litTex = 0;  // a 1 x 1 depth map at the far plane: everything lit
   int shadowSize = 0;
   GLuint quadVbo = 0, particleVao = 0, particleVbo = 0, spriteTex = 0;
   size_t particleCapacity = 0;
@@ -363,29 +443,31 @@ struct Renderer3D::Impl {
   Impl() {
     glGenVertexArrays(1, &emptyVao);
     for (int k = 0; k < kKinds; ++k) {
-      const MeshData data = makeMesh(static_cast<MeshKind>(k));
       MeshGl& m = meshes[k];
-      m.boundingRadius = data.boundingRadius;
-      glGenVertexArrays(1, &m.vao);
-      glBindVertexArray(m.vao);
-      glGenBuffers(1, &m.vbo);
-      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-      glGenBuffers(1, &m.ibo);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
-      m.indexCount = static_cast<GLsizei>(data.indices.size());
       glGenBuffers(1, &m.instances);
-      glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-      for (int a = 3; a <= 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
+      for (int l = 0; l < kMeshDetails; ++l) {
+        const MeshData data = makeMesh(static_cast<MeshKind>(k), l);
+        if (l == 0) m.boundingRadius = data.boundingRadius;
+        LodGl& g = m.lod[l];
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(data.indices.size());
+        for (int a = 3; a <= 10; ++a) {
+          glEnableVertexAttribArray(a);
+          glVertexAttribDivisor(a, 1);
+        }
+        pointInstances(m, 0);
       }
-      pointInstances(m, 0);
     }
     glBindVertexArray(0);
 
@@ -406,6 +488,15 @@ struct Renderer3D::Impl {
     }
     glBindVertexArray(0);
 
+    glGenTextures(1, &litTex);
+    glBindTexture(GL_TEXTURE_2D, litTex);
+    const float one = 1.0f;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &one);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
     const std::vector<uint8_t> sprites = makeSprites();
     glGenTextures(1, &spriteTex);
     glBindTexture(GL_TEXTURE_2D, spriteTex);
@@ -420,21 +511,27 @@ struct Renderer3D::Impl {
 
   ~Impl() {
     for (MeshGl& m : meshes) {
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
+      for (LodGl& g : m.lod) {
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        glDeleteVertexArrays(1, &g.vao);
+      }
       glDeleteBuffers(1, &m.instances);
-      glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &particleVao);
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &particleVbo);
     glDeleteTextures(1, &spriteTex);
+    glDeleteTextures(1, &litTex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
+    if (staticTex) glDeleteTextures(1, &staticTex);
   }
 
-  // Points the instance attributes of a mesh's VAO at instance `first`.
+  // Points the instance attributes of the bound VAO at instance `first` of
+  // the kind's buffer.
   static void pointInstances(MeshGl& m, size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     const size_t base = first * sizeof(GpuInstance);
@@ -442,26 +539,42 @@ struct Renderer3D::Impl {
       glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), reinterpret_cast<void*>(base + (a - 3) * sizeof(glm::vec4)));
   }
 
-  void ensureShadowMap(int size) {
-    if (size == shadowSize && shadowFbo) return;
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTex) glDeleteTextures(1, &shadowTex);
-    shadowSize = size;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+  static void makeDepthMap(int size, GLuint& tex, GLuint& fbo) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (tex) glDeleteTextures(1, &tex);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float far[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
   }
+
+  void ensureShadowMap(int size) {
+    if (size == shadowSize && shadowFbo) return;
+    shadowSize = size;
+    makeDepthMap(size, shadowTex, shadowFbo);
+    makeDepthMap(size, staticTex, staticFbo);
+    staticKey = 0;
+    shadowHolds = 0;
+  }
+
+  // The still casters' depths are drawn once into their own map and copied
+  // in each frame; only what moves is drawn again.
+  GLuint staticTex = 0, staticFbo = 0;
+  uint64_t staticKey = 0;   // what the static map holds (0: nothing)
+  uint64_t shadowHolds = 0; // the shadow map is a plain copy of this static key
+  std::unordered_map<const void*, Placement> placements;
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
   static void upload(MeshGl& m, const std::vector<GpuInstance>& data) {
@@ -489,7 +602,7 @@ void Renderer3D::beginFrame(const ViewSetup& view, const LightSetup& light, cons
 }
 
 void Renderer3D::submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
-                        bool receiveShadows) {
+                        bool receiveShadows, const void* key) {
   const int k = static_cast<int>(kind);
   if (k < 0 || k >= kKinds) return;
   glm::vec3 s(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
@@ -512,6 +625,7 @@ void Renderer3D::submit(MeshKind kind, const glm::mat4& world, const Material& m
   it.center = t;
   it.radius = impl_->meshes[k].boundingRadius * std::max({s.x, s.y, s.z});
   it.casts = castShadows;
+  it.key = key;
   it.transparent = m.color.a < 0.995f;
   impl_->items[k].push_back(it);
 }
@@ -540,30 +654,41 @@ void Renderer3D::draw(GLuint target) {
     return true;
   };
 
-  // --- shadow fit: the visible part of the scene up to the shadow distance ---
+  // --- which casters stand still since last frame ---
+  {
+    std::unordered_map<const void*, Placement> next;
+    next.reserve(d.placements.size() + 16);
+    for (auto& list : d.items)
+      for (auto& it : list) {
+        if (!it.key) continue;
+        const Placement pl{it.gpu.m0, it.gpu.m1, it.gpu.m2, it.gpu.size};
+        auto f = d.placements.find(it.key);
+        it.still = f != d.placements.end() && f->second == pl;
+        next.emplace(it.key, pl);
+      }
+    d.placements.swap(next);
+  }
+
+  // --- shadow fit: the scene within the shadow distance of the camera, on a
+  // coarse grid so that it (and the cached map of still casters) stays put
+  // while the camera moves about ---
   const bool wantShadows = d.light.present && d.light.shadows;
   glm::mat4 lightViewProj(1);
   bool shadowsOn = false;
   float texelWorld = 0.05f;
   if (wantShadows) {
-    glm::vec3 sceneLo(std::numeric_limits<float>::max()), sceneHi(-std::numeric_limits<float>::max());
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (auto& list : d.items)
       for (auto& it : list) {
-        sceneLo = glm::min(sceneLo, it.center - glm::vec3(it.radius));
-        sceneHi = glm::max(sceneHi, it.center + glm::vec3(it.radius));
+        lo = glm::min(lo, it.center - glm::vec3(it.radius));
+        hi = glm::max(hi, it.center + glm::vec3(it.radius));
       }
-    ViewSetup near = d.view;
-    near.farClip = std::min(d.view.farClip, std::max(d.light.shadowDistance, near.nearClip + 1));
-    const glm::mat4 inv = glm::inverse(near.projection() * view);
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (int i = 0; i < 8; ++i) {
-      glm::vec4 p = inv * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
-      const glm::vec3 w = glm::vec3(p) / p.w;
-      lo = glm::min(lo, w);
-      hi = glm::max(hi, w);
-    }
-    lo = glm::max(lo, sceneLo);
-    hi = glm::min(hi, sceneHi);
+    const float reach = std::max(d.light.shadowDistance, 1.0f);
+    lo = glm::max(lo, d.view.position - glm::vec3(reach));
+    hi = glm::min(hi, d.view.position + glm::vec3(reach));
+    const float grid = std::max(2.0f, reach / 8);
+    lo = glm::floor(lo / grid) * grid;
+    hi = glm::ceil(hi / grid) * grid;
     if (lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) {
       const glm::vec3 dir = glm::normalize(d.light.direction);
       const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -576,24 +701,12 @@ void Renderer3D::draw(GLuint target) {
         llo = glm::min(llo, l);
         lhi = glm::max(lhi, l);
       }
-      // Casters outside the view still throw shadows into it: take the
-      // depth range of everything that casts and lies over the region.
-      float zmin = llo.z, zmax = lhi.z;
-      for (auto& list : d.items)
-        for (auto& it : list) {
-          if (!it.casts) continue;
-          const glm::vec3 l = glm::vec3(lv * glm::vec4(it.center, 1));
-          if (l.x + it.radius < llo.x || l.x - it.radius > lhi.x || l.y + it.radius < llo.y || l.y - it.radius > lhi.y) continue;
-          zmin = std::min(zmin, l.z - it.radius);
-          zmax = std::max(zmax, l.z + it.radius);
-        }
-      const float extent = std::max({lhi.x - llo.x, lhi.y - llo.y, 1.0f});
       const int size = std::max(256, shadowMapSize);
-      texelWorld = extent / size;
-      // Snap to whole texels so the shadow edges do not crawl as the camera moves.
-      const glm::vec2 mid = glm::floor(glm::vec2(llo.x + lhi.x, llo.y + lhi.y) * 0.5f / texelWorld) * texelWorld;
-      const float half = extent * 0.5f + 2 * texelWorld;
-      const glm::mat4 lp = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, -zmax - 0.5f, -zmin + 0.5f);
+      const float half = std::max({lhi.x - llo.x, lhi.y - llo.y, 1.0f}) * 0.5f * (1 + 4.0f / size);
+      const glm::vec2 mid(0.5f * (llo.x + lhi.x), 0.5f * (llo.y + lhi.y));
+      // Casters between the light and the region are clamped to the near
+      // plane (depth clamp), so the depth range need only span the region.
+      const glm::mat4 lp = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, -lhi.z - 1, -llo.z + 1);
       lightViewProj = lp * lv;
       texelWorld = 2 * half / size;
       shadowsOn = true;
@@ -601,49 +714,103 @@ void Renderer3D::draw(GLuint target) {
     }
   }
 
-  // --- build and upload instance lists: [view opaque | view mirrored | transparent | shadow casters] ---
-  struct Ranges {
-    size_t opaque = 0, mirrored = 0, transparent = 0, casters = 0;
+  // --- build and upload instance lists, per kind: the view's batches
+  // (detailed, coarse, mirrored), the transparent ones, the shadow casters ---
+  struct Batch {
+    int lod;
+    size_t first, count;
+    bool mirrored;
+    int pattern;
+    float nearest;  // depth of its nearest instance
   };
-  std::array<Ranges, kKinds> ranges;
+  std::array<std::vector<Batch>, kKinds> batches;
+  std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{};
+  uint64_t stillKey = 1469598103934665603ull;
+  bool anyStill = false, anyMoving = false;
+  if (shadowsOn) stillKey = mixHash(stillKey, &lightViewProj, sizeof lightViewProj);
   struct Transparent {
     int kind;
     size_t index;
     float depth;
+    int pattern;
   };
   std::vector<Transparent> transparents;
   std::vector<GpuInstance> buffer;
+  const float pixelsPerUnit = d.view.height / (2 * std::tan(glm::radians(std::clamp(d.view.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+  // By detail (and a list for the mirrored), by pattern.
+  constexpr int kMirroredList = kMeshDetails;
+  std::vector<Sortable*> lists[kMeshDetails + 1][kPatterns], clear, stillCasters, movingCasters;
   for (int k = 0; k < kKinds; ++k) {
     auto& list = d.items[k];
     buffer.clear();
-    std::vector<Sortable*> opaque, mirrored, clear, casters;
+    for (auto& byPattern : lists)
+      for (auto& l : byPattern) l.clear();
+    clear.clear();
+    stillCasters.clear();
+    movingCasters.clear();
     for (auto& it : list) {
       if (shadowsOn && it.casts) {
         glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);
         const float rr = it.radius * 2 / std::max(texelWorld * shadowMapSize, 1e-3f);
-        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) casters.push_back(&it);
+        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) (it.still ? stillCasters : movingCasters).push_back(&it);
       }
       if (!visible(it.center, it.radius)) {
         ++stats_.culled;
         continue;
       }
       it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
-      (it.transparent ? clear : it.mirrored ? mirrored : opaque).push_back(&it);
+      const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
+      if (it.transparent) {
+        clear.push_back(&it);
+      } else if (it.mirrored) {
+        lists[kMirroredList][pattern].push_back(&it);
+      } else {
+        const float perPixel = std::max(it.depth, 1e-3f) / pixelsPerUnit;  // world units per pixel there
+        int detail;
+        if (k == static_cast<int>(MeshKind::RoundedBox)) {
+          const float r = it.gpu.size.w / perPixel;
+          detail = r < kRoundTinyBelowPixels ? 2 : r < kRoundCoarseBelowPixels ? 1 : 0;
+        } else {
+          const float r = it.radius / perPixel;
+          detail = r < kTinyBelowPixels ? 2 : r < kCoarseBelowPixels ? 1 : 0;
+        }
+        lists[detail][pattern].push_back(&it);
+      }
     }
     // Near first, so the depth test rejects hidden pixels before shading.
     auto nearFirst = [](const Sortable* a, const Sortable* b) { return a->depth < b->depth; };
-    std::sort(opaque.begin(), opaque.end(), nearFirst);
-    std::sort(mirrored.begin(), mirrored.end(), nearFirst);
-    for (auto* p : opaque) buffer.push_back(p->gpu);
-    for (auto* p : mirrored) buffer.push_back(p->gpu);
+    for (int l = 0; l <= kMirroredList; ++l)
+      for (int pt = 0; pt < kPatterns; ++pt) {
+        auto& batch = lists[l][pt];
+        if (batch.empty()) continue;
+        std::sort(batch.begin(), batch.end(), nearFirst);
+        const int detail = l == kMirroredList ? 0 : l;
+        batches[k].push_back({detail, buffer.size(), batch.size(), l == kMirroredList, pt, batch.front()->depth});
+        for (auto* p : batch) {
+          buffer.push_back(p->gpu);
+          if (detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+        }
+        stats_.instances += static_cast<int>(batch.size());
+        stats_.triangles += static_cast<int>(batch.size()) * d.meshes[k].lod[detail].indexCount / 3;
+      }
     for (auto* p : clear) {
-      transparents.push_back({k, buffer.size(), p->depth});
+      transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1)});
       buffer.push_back(p->gpu);
     }
-    for (auto* p : casters) buffer.push_back(p->gpu);
-    ranges[k] = {opaque.size(), mirrored.size(), clear.size(), casters.size()};
-    stats_.instances += static_cast<int>(opaque.size() + mirrored.size() + clear.size());
-    stats_.shadowCasters += static_cast<int>(casters.size());
+    stats_.instances += static_cast<int>(clear.size());
+    stillFirst[k] = buffer.size();
+    stillCount[k] = stillCasters.size();
+    for (auto* p : stillCasters) {
+      buffer.push_back(p->gpu);
+      stillKey = mixHash(stillKey, &p->key, sizeof p->key);
+      stillKey = mixHash(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
+    }
+    movingFirst[k] = buffer.size();
+    movingCount[k] = movingCasters.size();
+    for (auto* p : movingCasters) buffer.push_back(p->gpu);
+    anyStill |= !stillCasters.empty();
+    anyMoving |= !movingCasters.empty();
+    stats_.shadowCasters += static_cast<int>(stillCasters.size() + movingCasters.size());
     if (!buffer.empty() || d.meshes[k].capacity == 0) Impl::upload(d.meshes[k], buffer);
   }
 
@@ -652,34 +819,78 @@ void Renderer3D::draw(GLuint target) {
 
   // --- shadow pass ---
   if (shadowsOn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, d.shadowSize, d.shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!anyStill) stillKey = 0;
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_CLAMP);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.6f, 2.0f);
-    d.shadow.use();
-    d.shadow.set("uLightViewProj", lightViewProj);
-    for (int k = 0; k < kKinds; ++k) {
-      const Ranges& r = ranges[k];
-      if (!r.casters) continue;
-      MeshGl& m = d.meshes[k];
-      glBindVertexArray(m.vao);
-      Impl::pointInstances(m, r.opaque + r.mirrored + r.transparent);
-      d.shadow.set("uRounded", k == static_cast<int>(MeshKind::RoundedBox) ? 1 : 0);
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.casters));
-      ++stats_.drawCalls;
+    glViewport(0, 0, d.shadowSize, d.shadowSize);
+    // Coarse meshes are plenty for soft shadows.
+    auto drawCasters = [&](const std::array<size_t, kKinds>& first, const std::array<size_t, kKinds>& count) {
+      for (int k = 0; k < kKinds; ++k) {
+        if (!count[k]) continue;
+        Program& prog = d.shadowProgram(k == static_cast<int>(MeshKind::RoundedBox));
+        prog.use();
+        prog.set("uLightViewProj", lightViewProj);
+        MeshGl& m = d.meshes[k];
+        glBindVertexArray(m.lod[1].vao);
+        Impl::pointInstances(m, first[k]);
+        glDrawElementsInstanced(GL_TRIANGLES, m.lod[1].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count[k]));
+        ++stats_.drawCalls;
+      }
+    };
+    if (stillKey != d.staticKey) {
+      glBindFramebuffer(GL_FRAMEBUFFER, d.staticFbo);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      drawCasters(stillFirst, stillCount);
+      d.staticKey = stillKey;
+      d.shadowHolds = ~0ull;
+      ++stats_.staticShadowRedraws;
+    }
+    if (anyMoving || d.shadowHolds != stillKey) {
+      if (stillKey) {
+        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, d.shadowSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      drawCasters(movingFirst, movingCount);
+      d.shadowHolds = anyMoving ? ~0ull : stillKey;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_CLAMP);
   }
 
   // --- main pass ---
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  // The sky in horizontal bands of plain clears: each band has the colour of
+  // the view ray through its middle. A shaded full-screen pass would cost as
+  // much as the whole scene does on a software rasteriser.
+  {
+    const glm::mat4 inv = glm::inverse(viewProj);
+    const int h = viewport[3], bands = std::clamp(h / 12, 1, 96);
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < bands; ++i) {
+      const int y0 = viewport[1] + h * i / bands, y1 = viewport[1] + h * (i + 1) / bands;
+      const float ndcY = ((y0 + y1) * 0.5f - viewport[1]) / h * 2 - 1;
+      const glm::vec4 a = inv * glm::vec4(0, ndcY, -1, 1), b = inv * glm::vec4(0, ndcY, 1, 1);
+      const glm::vec3 dir = glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w);
+      const float t = glm::smoothstep(-0.15f, 0.6f, dir.y);
+      const glm::vec3 c = glm::mix(d.env.skyBottom, d.env.skyTop, t);
+      glScissor(viewport[0], y0, viewport[2], y1 - y0);
+      glClearColor(c.r, c.g, c.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -689,72 +900,67 @@ void Renderer3D::draw(GLuint target) {
   // The mirrored view turns every triangle's winding around.
   glFrontFace(GL_CW);
 
-  d.mesh.use();
-  d.mesh.set("uViewProj", viewProj);
-  d.mesh.set("uLightViewProj", lightViewProj);
-  d.mesh.set("uShadowOn", shadowsOn ? 1 : 0);
-  d.mesh.set("uShadowTexel", glm::vec2(1.0f / std::max(d.shadowSize, 1)));
-  d.mesh.set("uNormalOffset", texelWorld * 1.5f);
   const glm::vec3 lightColor = d.light.present ? d.light.color * d.light.intensity : glm::vec3(0);
-  d.mesh.set("uLightDir", glm::normalize(d.light.direction));
-  d.mesh.set("uLightColor", lightColor);
-  d.mesh.set("uAmbient", d.env.ambient);
-  d.mesh.set("uSkyTop", d.env.skyTop);
-  d.mesh.set("uFogColor", d.env.fogColor);
-  d.mesh.set("uFogRange", glm::vec2(d.env.fogStart, d.env.fogEnd));
-  d.mesh.set("uCamPos", d.view.position);
-  d.mesh.set("uShadowMap", 0);
+  Program* current = nullptr;
+  auto useMesh = [&](bool rounded, int pattern) -> Program& {
+    Program& prog = d.meshProgram(rounded, pattern, std::clamp(shadowTaps, 1, 4));
+    if (&prog == current) return prog;
+    current = &prog;
+    prog.use();
+    prog.set("uViewProj", viewProj);
+    prog.set("uLightViewProj", lightViewProj);
+    // Without shadows the map is a 1 x 1 lit texel.
+    prog.set("uShadowTexel", glm::vec2(shadowsOn ? (shadowTaps >= 2 ? 1.1f : 0.0f) / std::max(d.shadowSize, 1) : 0.0f));
+    prog.set("uNormalOffset", texelWorld * 1.5f);
+    prog.set("uToLight", -glm::normalize(d.light.direction));
+    prog.set("uLightColor", lightColor);
+    prog.set("uAmbient", d.env.ambient);
+    prog.set("uSkyTop", d.env.skyTop);
+    prog.set("uFogColor", d.env.fogColor);
+    prog.set("uFogRange", glm::vec2(d.env.fogStart, d.env.fogEnd));
+    prog.set("uCamPos", d.view.position);
+    prog.set("uShadowMap", 0);
+    return prog;
+  };
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn ? d.shadowTex : 0);
-  for (int k = 0; k < kKinds; ++k) {
-    const Ranges& r = ranges[k];
+  glBindTexture(GL_TEXTURE_2D, shadowsOn ? d.shadowTex : d.litTex);
+  // Batches nearest first, so that far ones (walls, floors) mostly fail
+  // the depth test instead of being shaded and then covered.
+  std::vector<std::pair<float, std::pair<int, const Batch*>>> order;
+  for (int k = 0; k < kKinds; ++k)
+    for (const Batch& b : batches[k]) order.push_back({b.nearest, {k, &b}});
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, kb] : order) {
+    const int k = kb.first;
+    const Batch& b = *kb.second;
     MeshGl& m = d.meshes[k];
-    if (!r.opaque && !r.mirrored) continue;
-    glBindVertexArray(m.vao);
-    d.mesh.set("uRounded", k == static_cast<int>(MeshKind::RoundedBox) ? 1 : 0);
+    useMesh(k == static_cast<int>(MeshKind::RoundedBox), b.pattern);
     // A plane is one-sided in the data but should read from below too.
     if (static_cast<MeshKind>(k) == MeshKind::Plane) glDisable(GL_CULL_FACE);
-    if (r.opaque) {
-      Impl::pointInstances(m, 0);
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.opaque));
-      ++stats_.drawCalls;
-    }
-    if (r.mirrored) {
-      glFrontFace(GL_CCW);
-      Impl::pointInstances(m, r.opaque);
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.mirrored));
-      glFrontFace(GL_CW);
-      ++stats_.drawCalls;
-    }
+    glBindVertexArray(m.lod[b.lod].vao);
+    Impl::pointInstances(m, b.first);
+    if (b.mirrored) glFrontFace(GL_CCW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.lod[b.lod].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    if (b.mirrored) glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
   }
-
-  // Sky last: it only fills what nothing else covered.
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  d.sky.use();
-  d.sky.set("uInvViewProj", glm::inverse(viewProj));
-  d.sky.set("uSkyTop", d.env.skyTop);
-  d.sky.set("uSkyBottom", d.env.skyBottom);
-  glBindVertexArray(d.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
 
   // Transparent meshes, far to near, then particles, without depth writes.
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (!transparents.empty()) {
     std::sort(transparents.begin(), transparents.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
-    d.mesh.use();
     glEnable(GL_CULL_FACE);
+    current = nullptr;
     for (const Transparent& t : transparents) {
       MeshGl& m = d.meshes[t.kind];
-      glBindVertexArray(m.vao);
-      d.mesh.set("uRounded", t.kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : 0);
+      useMesh(t.kind == static_cast<int>(MeshKind::RoundedBox), t.pattern);
+      glBindVertexArray(m.lod[0].vao);
       Impl::pointInstances(m, t.index);
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      glDrawElementsInstanced(GL_TRIANGLES, m.lod[0].indexCount, GL_UNSIGNED_INT, nullptr, 1);
       ++stats_.drawCalls;
     }
     glDisable(GL_CULL_FACE);

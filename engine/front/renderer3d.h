@@ -60,6 +60,8 @@ struct Billboard {
 
 struct RenderStats {
   int instances = 0, culled = 0, shadowCasters = 0, drawCalls = 0, particles = 0;
+  int staticShadowRedraws = 0;
+  int triangles = 0;            // in the colour pass  // the still casters' map was drawn again this frame
 };
 
 class Renderer3D {
@@ -69,8 +71,10 @@ class Renderer3D {
   Renderer3D(const Renderer3D&) = delete;
 
   void beginFrame(const ViewSetup& view, const LightSetup& light, const EnvironmentSetup& env);
+  // `key` names the mesh renderer across frames, so that casters that stand
+  // still are drawn into the shadow map once rather than every frame.
   void submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
-              bool receiveShadows);
+              bool receiveShadows, const void* key = nullptr);
   void submit(const Billboard& b);
   // Draws the frame into the currently bound framebuffer (the shadow pass
   // binds its own and comes back to `target`).
@@ -78,6 +82,7 @@ class Renderer3D {
   const RenderStats& stats() const { return stats_; }
 
   int shadowMapSize = 1024;
+  int shadowTaps = 2;            // bilinear comparisons per pixel: 1, 2 or 4
 
  private:
   struct Impl;

@@ -78,7 +78,7 @@ void gatherScene(Runtime& rt, Renderer3D& r, const ViewSetup& view) {
   }
   r.beginFrame(view, light, env);
   for (auto& [o, m] : meshes)
-    r.submit(m->mesh, o->localToWorld(), m->material, m->roundness, m->castShadows, m->receiveShadows);
+    r.submit(m->mesh, o->localToWorld(), m->material, m->roundness, m->castShadows, m->receiveShadows, m);
 }
 
 // --- particles ---

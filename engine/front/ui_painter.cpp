@@ -19,70 +19,104 @@ layout(location=1) in vec2 aUv;
 layout(location=2) in vec2 aLocal;
 layout(location=3) in vec4 aColor;
 layout(location=4) in vec4 aColor2;
-layout(location=5) in vec4 aShape;
-layout(location=6) in vec4 aExtra;
+layout(location=5) in vec4 aColor3;
+layout(location=6) in vec4 aShape;
+layout(location=7) in vec4 aExtra;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 flat out vec4 vColor2;
+flat out vec4 vColor3;
 flat out vec4 vShape;
 flat out vec4 vExtra;
 void main() {
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
   vUv = aUv;
   vLocal = aLocal;
-  vColor = aColor;
-  vColor2 = aColor2;
+  vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+  vColor2 = vec4(aColor2.rgb * aColor2.a, aColor2.a);
+  vColor3 = vec4(aColor3.rgb * aColor3.a, aColor3.a);
   vShape = aShape;
   vExtra = aExtra;
 }
 )";
 
-const char* kUiFs = R"(#version 330 core
+// Every fragment shader starts with these (colours arrive premultiplied).
+const char* kUiFsHead = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vColor2;
+flat in vec4 vColor3;
 flat in vec4 vShape;
 flat in vec4 vExtra;
 uniform sampler2D uFont;
 uniform sampler2D uIcons;
 out vec4 fragColor;
-vec4 premul(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 float sdRoundBox(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+)";
+
+const char* kRectFs = R"(
 void main() {
-  int mode = int(vExtra.x + 0.5);
-  vec4 c = premul(vColor);
-  if (mode == 1) {
-    fragColor = texture(uIcons, vUv) * c;
-  } else if (mode == 2) {
-    float dist = texture(uFont, vUv).r + vExtra.z;
-    float w = max(fwidth(dist) * 0.7, 0.004);
-    float fill = smoothstep(0.5 - w, 0.5 + w, dist);
-    vec4 col = c * fill;
-    if (vExtra.y > 0.0) {
-      float o = smoothstep(0.5 - vExtra.y - w, 0.5 - vExtra.y + w, dist);
-      col += premul(vColor2) * o * (1.0 - col.a);
-    }
-    fragColor = col;
-  } else {
-    float d = sdRoundBox(vLocal, vShape.xy, vShape.z);
-    float aa = max(fwidth(d), 0.001);
-    float w = max(aa, vShape.w);
-    float cov = clamp(0.5 - d / w, 0.0, 1.0);
-    if (vShape.w > aa) cov = smoothstep(0.0, 1.0, cov);
-    if (mode == 3) cov = 1.0 - cov;
-    vec4 col = c;
-    if (vExtra.y > 0.0) {
-      float inner = clamp(0.5 - (d + vExtra.y) / aa, 0.0, 1.0);
-      col = mix(premul(vColor2), c, inner);
-    }
-    fragColor = col * cov;
-  }
+  float d = sdRoundBox(vLocal, vShape.xy, vShape.z);
+  float aa = max(fwidth(d), 0.001);
+  float w = max(aa, vShape.w);
+  float cov = clamp(0.5 - d / w, 0.0, 1.0);
+  if (vShape.w > aa) cov = smoothstep(0.0, 1.0, cov);
+  cov = mix(cov, 1.0 - cov, vExtra.y);
+  vec4 col = vColor;
+  if (vExtra.x > 0.0) col = mix(vColor2, vColor, clamp(0.5 - (d + vExtra.x) / aa, 0.0, 1.0));
+  fragColor = col * cov;
+}
+)";
+
+const char* kIconFs = R"(
+void main() {
+  fragColor = texture(uIcons, vUv) * vColor;
+}
+)";
+
+const char* kTextFs = R"(
+void main() {
+  float dist = texture(uFont, vUv).r + vExtra.y;
+  float w = max(fwidth(dist) * 0.7, 0.004);
+  float fill = smoothstep(0.5 - w, 0.5 + w, dist);
+  float rim = smoothstep(0.5 - vExtra.x - w, 0.5 - vExtra.x + w, dist);
+  vec4 col = vColor * fill;
+  fragColor = col + vColor2 * rim * (1.0 - col.a);
+}
+)";
+
+// A panel or button in one pass: a soft drop shadow, the body with its
+// border, the darker lip below the face (the button's depth) and a gloss on
+// the upper half of the face.
+const char* kPanelFs = R"(
+void main() {
+  vec2 p = vLocal;
+  vec2 hb = vShape.xy;
+  float r = vShape.z, bw = vShape.w;
+  float blur = vExtra.x, drop = vExtra.y, lip = vExtra.z, gloss = vExtra.w;
+  float dBody = sdRoundBox(p, hb, r);
+  float aa = max(fwidth(dBody), 0.001);
+  float body = clamp(0.5 - dBody / aa, 0.0, 1.0);
+  float dShadow = sdRoundBox(p + vec2(0.0, drop), hb, r);
+  float shadow = 1.0 - smoothstep(-blur * 0.5, blur * 0.5 + aa, dShadow);
+  // The face sits above the lip, inside the border.
+  vec2 fc = vec2(0.0, lip * 0.5);
+  vec2 fh = max(hb - vec2(bw, bw + lip * 0.5), vec2(0.0));
+  float dFace = sdRoundBox(p - fc, fh, max(r - bw, 0.0));
+  float face = clamp(0.5 - dFace / aa, 0.0, 1.0);
+  float inner = clamp(0.5 - (dBody + bw) / aa, 0.0, 1.0);
+  vec4 lipColor = vec4(vColor.rgb * 0.62, vColor.a);
+  vec4 col = mix(vColor2, mix(lipColor, vColor, face), inner);
+  float shine = face * clamp((p.y - fc.y) / aa, 0.0, 1.0) * smoothstep(fh.y, fh.y * 0.2, p.y - fc.y);
+  col.rgb += vec3(gloss * col.a) * shine;
+  col *= body;
+  fragColor = col + vColor3 * shadow * (1.0 - col.a);
 }
 )";
 
@@ -107,7 +141,11 @@ glm::vec2 Xform::apply(glm::vec2 p) const {
   return q;
 }
 
-UiPainter::UiPainter(FontAtlas& font) : font_(font), program_("ui", kUiVs, kUiFs) {
+UiPainter::UiPainter(FontAtlas& font) : font_(font) {
+  programs_[kRect] = Program("ui rect", kUiVs, (std::string(kUiFsHead) + kRectFs).c_str());
+  programs_[kIcon] = Program("ui icon", kUiVs, (std::string(kUiFsHead) + kIconFs).c_str());
+  programs_[kText] = Program("ui text", kUiVs, (std::string(kUiFsHead) + kTextFs).c_str());
+  programs_[kPanel] = Program("ui panel", kUiVs, (std::string(kUiFsHead) + kPanelFs).c_str());
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -115,9 +153,9 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font), program_("ui", kUiVs, kUiFs
   glGenBuffers(1, &ibo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const GLsizei stride = sizeof(Vertex);
-  const int sizes[7] = {2, 2, 2, 4, 4, 4, 4};
+  const int sizes[8] = {2, 2, 2, 4, 4, 4, 4, 4};
   size_t off = 0;
-  for (int a = 0; a < 7; ++a) {
+  for (int a = 0; a < 8; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
     off += sizes[a] * sizeof(float);
@@ -162,16 +200,18 @@ void UiPainter::begin(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   verts_.clear();
+  modes_.clear();
   drawCalls_ = 0;
 }
 
-void UiPainter::quad(const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom, Color color2,
-                     glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf) {
+void UiPainter::quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom,
+                     Color color2, Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf) {
+  modes_.push_back(mode);
   const glm::vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   const glm::vec2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
   const glm::vec2 locals[4] = {{-localHalf.x, -localHalf.y}, {localHalf.x, -localHalf.y}, {localHalf.x, localHalf.y}, {-localHalf.x, localHalf.y}};
   for (int i = 0; i < 4; ++i)
-    verts_.push_back({x.apply(corners[i]), uvs[i], locals[i], i < 2 ? bottom : top, color2, shape, extra});
+    verts_.push_back({x.apply(corners[i]), uvs[i], locals[i], i < 2 ? bottom : top, color2, color3, shape, extra});
 }
 
 void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectStyle& s) {
@@ -180,8 +220,29 @@ void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectSty
   const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
   // The quad reaches past the shape for the soft edge (or, inverted, not at all).
   const float pad = s.invert ? 0.0f : s.softness * 0.5f + 1.5f;
-  quad(x, min - glm::vec2(pad), max + glm::vec2(pad), glm::vec4(0), s.top, s.bottom, s.borderColor,
-       {half.x, half.y, radius, s.softness}, {s.invert ? 3.0f : 0.0f, s.border, 0, 0}, half + glm::vec2(pad));
+  quad(kRect, x, min - glm::vec2(pad), max + glm::vec2(pad), glm::vec4(0), s.top, s.bottom, s.borderColor, Color(0),
+       {half.x, half.y, radius, s.softness}, {s.border, s.invert ? 1.0f : 0.0f, 0, 0}, half + glm::vec2(pad));
+}
+
+void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const PanelStyle& s) {
+  if (max.x - min.x <= 0 || max.y - min.y <= 0) return;
+  const glm::vec2 half = (max - min) * 0.5f;
+  const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
+  // Room below and around for the shadow.
+  const float pad = s.shadowBlur * 0.5f + 1.5f;
+  const glm::vec2 lo = min - glm::vec2(pad, pad + s.shadowDrop), hi = max + glm::vec2(pad);
+  const glm::vec2 c = (min + max) * 0.5f;
+  const glm::vec2 lhalf = (hi - lo) * 0.5f, lc = (hi + lo) * 0.5f - c;
+  const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  const glm::vec2 locals[4] = {lc + glm::vec2(-lhalf.x, -lhalf.y), lc + glm::vec2(lhalf.x, -lhalf.y), lc + lhalf,
+                               lc + glm::vec2(-lhalf.x, lhalf.y)};
+  modes_.push_back(kPanel);
+  // The gradient runs over the body only: extend it to the padded quad.
+  const float span = max.y - min.y;
+  auto colorAt = [&](float y) { return glm::mix(s.bottom, s.top, std::clamp((y - min.y) / std::max(span, 1e-3f), -1.0f, 2.0f)); };
+  for (int i = 0; i < 4; ++i)
+    verts_.push_back({x.apply(corners[i]), glm::vec2(0), locals[i], colorAt(corners[i].y), s.border, s.shadow,
+                      {half.x, half.y, radius, s.borderWidth}, {s.shadowBlur, s.shadowDrop, s.lip, s.gloss}});
 }
 
 int UiPainter::iconSlot(std::string_view name) {
@@ -215,8 +276,8 @@ bool UiPainter::icon(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_v
   const float u0 = (slot % kIconsPerRow) * kIconCell * inv, v0 = (slot / kIconsPerRow) * kIconCell * inv;
   // uv: u0, v(top), u1, v(bottom); GL rows are bottom-up, so the top is the higher v.
   const glm::vec4 uv{u0, v0 + kIconCell * inv, u0 + kIconCell * inv, v0};
-  quad(x, c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f), uv, tint, tint, Color(0), glm::vec4(0), {1, 0, 0, 0},
-       glm::vec2(side * 0.5f));
+  quad(kIcon, x, c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f), uv, tint, tint, Color(0), Color(0), glm::vec4(0),
+       glm::vec4(0), glm::vec2(side * 0.5f));
   return true;
 }
 
@@ -224,51 +285,47 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
   const glm::vec2 size = max - min;
   const float half = 0.5f * std::min(size.x, size.y);
   const float u = unit;
-  auto shadow = [&](float r, float soft, float dy, float alpha) {
-    RectStyle s;
-    s.top = s.bottom = Color(0, 0, 0, alpha * tint.a);
-    s.radius = r;
-    s.softness = soft;
-    rect(x, min + glm::vec2(0, -dy), max + glm::vec2(0, -dy), s);
+  const Color ink(glm::vec3(kInk), 0.9f);
+  // A one-pass panel, tinted: the element's colour multiplies every part.
+  auto styled = [&](glm::vec2 lo, glm::vec2 hi, Color top, Color bottom, Color border, float borderWidth, float radius,
+                    float shadowAlpha, float blur, float drop, float lip = 0, float gloss = 0) {
+    PanelStyle ps;
+    ps.top = mul(top, tint);
+    ps.bottom = mul(bottom, tint);
+    ps.border = Color(glm::vec3(border) * glm::vec3(tint), border.a * tint.a);
+    ps.shadow = Color(0, 0, 0, shadowAlpha * tint.a);
+    ps.borderWidth = borderWidth;
+    ps.radius = radius;
+    ps.shadowBlur = blur;
+    ps.shadowDrop = drop;
+    ps.lip = lip;
+    ps.gloss = gloss;
+    panelQuad(x, lo, hi, ps);
   };
-  auto body = [&](glm::vec2 lo, glm::vec2 hi, Color top, Color bottom, float r, float border, Color borderColor) {
-    RectStyle s;
-    s.top = mul(top, tint);
-    s.bottom = mul(bottom, tint);
-    s.radius = r;
-    s.border = border;
-    s.borderColor = Color(glm::vec3(borderColor) * glm::vec3(tint), borderColor.a * tint.a);
-    rect(x, lo, hi, s);
+  auto plain = [&](glm::vec2 lo, glm::vec2 hi, Color c, float radius, float softness = 0, bool invert = false, float border = 0,
+                   Color borderColor = Color(0)) {
+    RectStyle rs;
+    rs.top = rs.bottom = mul(c, tint);
+    rs.radius = radius;
+    rs.softness = softness;
+    rs.invert = invert;
+    rs.border = border;
+    rs.borderColor = mul(borderColor, tint);
+    rect(x, lo, hi, rs);
   };
   auto button = [&](Color c, float r) {
-    const float lip = std::min(10 * u, size.y * 0.12f);
-    shadow(r, 14 * u, 7 * u, 0.3f);
-    // The dark lip is the button's depth; pressed, the face sinks onto it.
-    body(min, max, darken(c, 0.38f), darken(c, 0.45f), r, 4 * u, Color(glm::vec3(kInk), 0.9f));
-    const glm::vec2 lo = min + glm::vec2(4 * u, pressed ? 4 * u : lip + 4 * u), hi = max - glm::vec2(4 * u, pressed ? lip * 0.5f + 4 * u : 4 * u);
-    body(lo, hi, lighten(c, 0.22f), c, std::max(0.0f, r - 4 * u), 0, Color(0));
-    RectStyle gloss;
-    gloss.top = Color(1, 1, 1, 0.32f * tint.a);
-    gloss.bottom = Color(1, 1, 1, 0.08f * tint.a);
-    gloss.radius = std::max(0.0f, r - 8 * u);
-    const float gy = lo.y + (hi.y - lo.y) * 0.52f;
-    rect(x, {lo.x + 6 * u, gy}, {hi.x - 6 * u, hi.y - 5 * u}, gloss);
+    const float lip = pressed ? 0.0f : std::min(10 * u, size.y * 0.12f);
+    styled(min, max, lighten(c, 0.22f), c, ink, 4 * u, r, 0.3f, 14 * u, pressed ? 3 * u : 7 * u, lip, 0.28f);
   };
   const std::string n(name);
   if (n == "panel") {
-    shadow(36 * u, 26 * u, 10 * u, 0.28f);
-    body(min, max, hexc(0xfff9ee), hexc(0xf4e2c8), 36 * u, 7 * u, hexc(0x7a4b2e));
-    body(min + glm::vec2(14 * u), max - glm::vec2(14 * u), Color(1, 1, 1, 0), Color(1, 1, 1, 0), 26 * u, 3 * u, hexc(0xe2c9a6, 0.9f));
+    styled(min, max, hexc(0xfff9ee), hexc(0xf4e2c8), hexc(0x7a4b2e), 7 * u, 36 * u, 0.28f, 26 * u, 10 * u);
   } else if (n == "panel_dark") {
-    shadow(32 * u, 24 * u, 8 * u, 0.3f);
-    body(min, max, hexc(0x2e2846, 0.9f), hexc(0x1d1a30, 0.92f), 32 * u, 4 * u, Color(1, 1, 1, 0.16f));
+    styled(min, max, hexc(0x2e2846, 0.9f), hexc(0x1d1a30, 0.92f), Color(1, 1, 1, 0.16f), 4 * u, 32 * u, 0.3f, 24 * u, 8 * u);
   } else if (n == "panel_light") {
-    shadow(32 * u, 24 * u, 8 * u, 0.22f);
-    body(min, max, hexc(0xffffff, 0.95f), hexc(0xeef1fa, 0.95f), 32 * u, 4 * u, hexc(0xc9cfe0));
+    styled(min, max, hexc(0xffffff, 0.95f), hexc(0xeef1fa, 0.95f), hexc(0xc9cfe0), 4 * u, 32 * u, 0.22f, 24 * u, 8 * u);
   } else if (n == "panel_wood") {
-    shadow(28 * u, 24 * u, 10 * u, 0.3f);
-    body(min, max, hexc(0xcf9457), hexc(0xa5672f), 28 * u, 7 * u, hexc(0x5e361a));
-    body(min + glm::vec2(16 * u), max - glm::vec2(16 * u), Color(1, 1, 1, 0), Color(1, 1, 1, 0), 18 * u, 3 * u, hexc(0xe8b57a, 0.7f));
+    styled(min, max, hexc(0xcf9457), hexc(0xa5672f), hexc(0x5e361a), 7 * u, 28 * u, 0.3f, 24 * u, 10 * u, 0, 0.12f);
   } else if (n.rfind("button", 0) == 0) {
     static const std::unordered_map<std::string, uint32_t> colors = {
         {"button", 0xf7f3ee},        {"button_round", 0xf7f3ee},  {"button_green", 0x5cc94a}, {"button_blue", 0x3f8cff},
@@ -278,83 +335,55 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
     if (it == colors.end()) return false;
     button(hexc(it->second), n == "button_round" ? half : std::min(30 * u, half));
   } else if (n == "pill") {
-    shadow(half, 10 * u, 5 * u, 0.25f);
-    body(min, max, hexc(0xffffff), hexc(0xe9e4df), half, 4 * u, Color(glm::vec3(kInk), 0.85f));
+    styled(min, max, hexc(0xffffff), hexc(0xe9e4df), Color(glm::vec3(kInk), 0.85f), 4 * u, half, 0.25f, 10 * u, 5 * u, 0, 0.22f);
   } else if (n == "bar_bg" || n == "slider_track") {
-    body(min, max, Color(0, 0, 0, 0.45f), Color(0, 0, 0, 0.3f), half, 3 * u, Color(glm::vec3(kInk), 0.7f));
+    styled(min, max, Color(0, 0, 0, 0.45f), Color(0, 0, 0, 0.3f), Color(glm::vec3(kInk), 0.7f), 3 * u, half, 0, 0, 0);
   } else if (n == "bar_fill" || n == "slider_fill") {
-    body(min, max, hexc(0xffe07a), hexc(0xffaa1f), half, 0, Color(0));
-    RectStyle gloss;
-    gloss.top = gloss.bottom = Color(1, 1, 1, 0.35f * tint.a);
-    gloss.radius = half * 0.5f;
-    rect(x, {min.x + half * 0.6f, min.y + size.y * 0.55f}, {max.x - half * 0.6f, max.y - size.y * 0.18f}, gloss);
+    styled(min, max, hexc(0xffe07a), hexc(0xffaa1f), Color(0), 0, half, 0, 0, 0, 0, 0.35f);
   } else if (n == "badge") {
-    shadow(half, 8 * u, 3 * u, 0.3f);
-    body(min, max, hexc(0xff6a5c), hexc(0xe03a30), half, 4 * u, hexc(0xffffff));
+    styled(min, max, hexc(0xff6a5c), hexc(0xe03a30), hexc(0xffffff), 4 * u, half, 0.3f, 8 * u, 3 * u, 0, 0.25f);
   } else if (n == "tab") {
-    body(min, max, hexc(0xfff6e6), hexc(0xf0dcc0), std::min(24 * u, half), 5 * u, hexc(0x7a4b2e));
+    styled(min, max, hexc(0xfff6e6), hexc(0xf0dcc0), hexc(0x7a4b2e), 5 * u, std::min(24 * u, half), 0.2f, 12 * u, 4 * u);
   } else if (n == "circle") {
-    body(min, max, Color(1), Color(1), half, 0, Color(0));
+    plain(min, max, Color(1), half);
   } else if (n == "ring") {
-    body(min, max, Color(1, 1, 1, 0), Color(1, 1, 1, 0), half, std::max(2.0f, 8 * u), Color(1));
+    plain(min, max, Color(1, 1, 1, 0), half, 0, false, std::max(2.0f, 8 * u), Color(1));
   } else if (n == "rounded") {
-    body(min, max, Color(1), Color(1), std::min(24 * u, half), 0, Color(0));
+    plain(min, max, Color(1), std::min(24 * u, half));
   } else if (n == "white") {
-    body(min, max, Color(1), Color(1), 0, 0, Color(0));
+    plain(min, max, Color(1), 0);
   } else if (n == "shadow") {
-    RectStyle s;
-    s.top = s.bottom = Color(0, 0, 0, 0.4f * tint.a);
-    s.radius = half;
-    s.softness = half * 0.8f;
-    rect(x, min, max, s);
+    plain(min, max, Color(0, 0, 0, 0.4f), half, half * 0.8f);
   } else if (n == "glow") {
-    RectStyle s;
-    s.top = s.bottom = mul(Color(1, 1, 1, 0.85f), tint);
-    s.radius = half;
-    s.softness = half;
-    rect(x, min + glm::vec2(half * 0.25f), max - glm::vec2(half * 0.25f), s);
+    plain(min + glm::vec2(half * 0.25f), max - glm::vec2(half * 0.25f), Color(1, 1, 1, 0.85f), half, half);
   } else if (n == "vignette") {
-    RectStyle s;
-    s.top = s.bottom = mul(Color(0, 0, 0, 0.6f), tint);
-    s.radius = half * 0.6f;
-    s.softness = half * 0.7f;
-    s.invert = true;
-    rect(x, min, max, s);
+    plain(min, max, Color(0, 0, 0, 0.6f), half * 0.6f, half * 0.7f, true);
   } else if (n == "gradient") {
-    RectStyle s;
-    s.top = mul(Color(0, 0, 0, 0), tint);
-    s.bottom = mul(Color(0, 0, 0, 0.65f), tint);
-    rect(x, min, max, s);
+    RectStyle rs;
+    rs.top = mul(Color(0, 0, 0, 0), tint);
+    rs.bottom = mul(Color(0, 0, 0, 0.65f), tint);
+    rect(x, min, max, rs);
   } else if (n == "dim") {
-    body(min, max, Color(0, 0, 0, 0.6f), Color(0, 0, 0, 0.6f), 0, 0, Color(0));
+    plain(min, max, Color(0, 0, 0, 0.6f), 0);
   } else if (n == "joystick_base") {
-    body(min, max, Color(1, 1, 1, 0.16f), Color(1, 1, 1, 0.26f), half, std::max(2.0f, 6 * u), Color(1, 1, 1, 0.55f));
-    const glm::vec2 c = (min + max) * 0.5f;
-    body(c - glm::vec2(half * 0.55f), c + glm::vec2(half * 0.55f), Color(1, 1, 1, 0), Color(1, 1, 1, 0), half * 0.55f,
-         std::max(1.5f, 3 * u), Color(1, 1, 1, 0.3f));
+    plain(min, max, Color(1, 1, 1, 0.2f), half, 0, false, std::max(2.0f, 6 * u), Color(1, 1, 1, 0.55f));
   } else if (n == "joystick_handle") {
-    shadow(half, 16 * u, 6 * u, 0.35f);
-    body(min, max, hexc(0xffffff), hexc(0xd7dde6), half, std::max(2.0f, 4 * u), Color(glm::vec3(kInk), 0.75f));
-    const glm::vec2 c = (min + max) * 0.5f;
-    RectStyle gloss;
-    gloss.top = gloss.bottom = Color(1, 1, 1, 0.6f * tint.a);
-    gloss.radius = half * 0.3f;
-    gloss.softness = half * 0.25f;
-    rect(x, c + glm::vec2(-half * 0.45f, half * 0.1f), c + glm::vec2(half * 0.05f, half * 0.6f), gloss);
+    styled(min, max, hexc(0xffffff), hexc(0xd7dde6), Color(glm::vec3(kInk), 0.75f), std::max(2.0f, 4 * u), half, 0.35f, 16 * u,
+           6 * u, 0, 0.45f);
   } else if (n == "toggle_on" || n == "toggle_off") {
     const bool on = n == "toggle_on";
     const float h = size.y * 0.5f;
-    shadow(h, 8 * u, 4 * u, 0.25f);
-    body(min, max, on ? hexc(0x73d95f) : hexc(0xb8b2ba), on ? hexc(0x4fb43d) : hexc(0x99929c), h, 4 * u, Color(glm::vec3(kInk), 0.85f));
+    styled(min, max, on ? hexc(0x73d95f) : hexc(0xb8b2ba), on ? hexc(0x4fb43d) : hexc(0x99929c), Color(glm::vec3(kInk), 0.85f),
+           4 * u, h, 0.25f, 8 * u, 4 * u);
     const float r = h - 8 * u;
     const glm::vec2 c(on ? max.x - h : min.x + h, min.y + h);
-    body(c - glm::vec2(r), c + glm::vec2(r), hexc(0xffffff), hexc(0xe4e4e4), r, 3 * u, Color(glm::vec3(kInk), 0.5f));
+    styled(c - glm::vec2(r), c + glm::vec2(r), hexc(0xffffff), hexc(0xe4e4e4), Color(glm::vec3(kInk), 0.5f), 3 * u, r, 0, 0, 0, 0,
+           0.3f);
   } else if (n == "slider_handle") {
-    shadow(half, 10 * u, 4 * u, 0.3f);
-    body(min, max, hexc(0xffffff), hexc(0xdfe3ea), half, 4 * u, Color(glm::vec3(kInk), 0.85f));
+    styled(min, max, hexc(0xffffff), hexc(0xdfe3ea), Color(glm::vec3(kInk), 0.85f), 4 * u, half, 0.3f, 10 * u, 4 * u, 0, 0.35f);
   } else if (n == "checkbox") {
-    shadow(16 * u, 8 * u, 4 * u, 0.25f);
-    body(min, max, hexc(0xffffff), hexc(0xebe7e2), std::min(16 * u, half), 5 * u, Color(glm::vec3(kInk), 0.85f));
+    styled(min, max, hexc(0xffffff), hexc(0xebe7e2), Color(glm::vec3(kInk), 0.85f), 5 * u, std::min(16 * u, half), 0.25f, 8 * u,
+           4 * u);
   } else {
     return false;
   }
@@ -371,8 +400,8 @@ void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, f
     Color c = g.color;
     c.a *= alpha;
     const float weight = g.fakeBold ? 0.07f : 0.0f;
-    quad(x, origin + g.min, origin + g.max, g.uv, c, c, Color(rim.r, rim.g, rim.b, rim.a * g.color.a),
-         glm::vec4(0), {2, outline ? outlineField : 0.0f, weight, 0}, (g.max - g.min) * 0.5f);
+    quad(kText, x, origin + g.min, origin + g.max, g.uv, c, c, Color(rim.r, rim.g, rim.b, rim.a * g.color.a), Color(0),
+         glm::vec4(0), {outline ? outlineField : 0.0f, weight, 0, 0}, (g.max - g.min) * 0.5f);
   }
   (void)sizePx;
 }
@@ -414,10 +443,6 @@ void UiPainter::flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
   }
-  program_.use();
-  program_.set("uScreen", glm::vec2(width_, height_));
-  program_.set("uFont", 1);
-  program_.set("uIcons", 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, fontTex_);
   glActiveTexture(GL_TEXTURE2);
@@ -427,10 +452,22 @@ void UiPainter::flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
+  for (size_t q = 0; q < quads;) {
+    size_t end = q + 1;
+    while (end < quads && modes_[end] == modes_[q]) ++end;
+    Program& prog = programs_[modes_[q]];
+    prog.use();
+    prog.set("uScreen", glm::vec2(width_, height_));
+    prog.set("uFont", 1);
+    prog.set("uIcons", 2);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
+    ++drawCalls_;
+    q = end;
+  }
   glBindVertexArray(0);
   verts_.clear();
+  modes_.clear();
 }
 
 }  // namespace engine::front

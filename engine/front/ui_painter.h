@@ -1,8 +1,10 @@
 #pragma once
 // 2D drawing over the 3D view in screen pixels (bottom-left origin): rounded
-// rectangles with borders, soft edges and gradients; icons from the picture
-// atlas; text from the glyph atlas with an outline. Everything queued in a
-// frame goes out in one draw call per flush, in the order it was queued.
+// rectangles with borders, soft edges and gradients; panels and buttons
+// (shadow, border, bevel and gloss in one pass); icons from the picture
+// atlas; text from the glyph atlas with an outline. Queued quads go out in
+// the order they were queued, one draw call per run of the same kind (each
+// kind has a shader of its own: a software rasteriser runs every branch).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,25 +63,33 @@ class UiPainter {
   int drawCalls() const { return drawCalls_; }
 
  private:
+  enum Mode { kRect, kIcon, kText, kPanel, kModes };
   struct Vertex {
     glm::vec2 pos;
     glm::vec2 uv;
     glm::vec2 local;
     glm::vec4 color;
     glm::vec4 color2;
-    glm::vec4 shape;  // half width, half height, radius, softness
-    glm::vec4 extra;  // mode, border / outline, weight, unused
+    glm::vec4 color3;
+    glm::vec4 shape;   // rect: half size, radius, softness; panel: half size, radius, border
+    glm::vec4 extra;   // rect: border, inverted; text: outline, weight; panel: shadow blur, drop, lip, gloss
   };
-  void quad(const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom, Color color2,
-            glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf);
+  struct PanelStyle {
+    Color top{1}, bottom{1}, border{0, 0, 0, 1}, shadow{0, 0, 0, 0.3f};
+    float radius = 0, borderWidth = 0, shadowBlur = 0, shadowDrop = 0, lip = 0, gloss = 0;
+  };
+  void quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom, Color color2,
+            Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf);
+  void panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const PanelStyle& s);
   int iconSlot(std::string_view name);
   void uploadAtlases();
 
   FontAtlas& font_;
-  Program program_;
+  Program programs_[kModes];
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, fontTex_ = 0, iconTex_ = 0;
   size_t vboCapacity_ = 0, iboQuads_ = 0;
   std::vector<Vertex> verts_;
+  std::vector<Mode> modes_;  // per quad
   int width_ = 1, height_ = 1;
   std::unordered_map<std::string, int> iconSlots_;
   bool iconsDirty_ = false;

@@ -157,7 +157,7 @@ std::shared_ptr<InputSource> makeReplaySource(const std::filesystem::path& file)
 // The header given to startRecording, for the app to check.
 std::string readRecordingHeader(const std::filesystem::path& file);
 
-// A timeline of scripted events (format in the README, docs/input_script.md);
+// A timeline of scripted events (format in the README, "Input scripts");
 // a bad line is a ContentError "file:line: what is wrong".
 std::shared_ptr<InputSource> makeScriptSource(const std::filesystem::path& file);
 std::shared_ptr<InputSource> makeScriptSourceFromText(const std::string& text, const std::string& name = "<script>");

@@ -20,23 +20,32 @@ namespace {
 
 class Bot {
  public:
-  explicit Bot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 7) {}
+  explicit Bot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 7), hold_(s.firstHold) {}
 
   void operator()(engine::Runtime& rt, engine::InputEvents& out) {
     if (!rt.hasScene()) return;
-    auto* gmObj = rt.scene().tryFindWithTag("GameManager");
-    auto* gm = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
+    if (rt.sceneLoads() != sceneLoads_ || !manager_) {
+      // A new game scene: look its round controller and baskets up once.
+      sceneLoads_ = rt.sceneLoads();
+      auto* gmObj = rt.scene().tryFindWithTag("GameManager");
+      manager_ = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
+      baskets_.clear();
+      if (manager_)
+        for (auto* o : rt.scene().findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
+      finger_ = false;
+      since_ = -1;
+      flying_ = false;
+      wallFront_ = -1e9f;
+      for (auto& b : baskets_) wallFront_ = std::max(wallFront_, b->position().z);
+      wallFront_ -= 2.0f;
+    }
+    gamePlayManager* gm = manager_.get();
     if (!gm || !gm->started()) {
       release(out);
       return;
     }
-    if (lastManager_.get() != gmObj) {  // a new game scene
-      lastManager_ = gmObj;
-      phase_ = Phase::Wait;
-      finger_ = false;
-      since_ = -1;
-    }
     const double now = rt.clock().time();
+    if (flying_ && gm->state != 3) learn(*gm);
     switch (gm->state) {
       case 0: waitForStart(*gm, now, out); break;
       case 1: drive(*gm, out); break;
@@ -48,8 +57,6 @@ class Bot {
   }
 
  private:
-  enum class Phase { Wait, Pressed };
-
   void press(engine::InputEvents& out) {
     if (!finger_) out.stickTouch = true;
     finger_ = true;
@@ -76,8 +83,8 @@ class Bot {
     if (since_ < 0) since_ = now;
     if (now - since_ < style_.reaction) return;
     since_ = -1;
-    std::uniform_real_distribution<float> angle(style_.minAngle, style_.maxAngle);
-    targetAngle_ = angle(rng_);
+    std::uniform_real_distribution<double> jitter(-style_.holdJitter, style_.holdJitter);
+    thisHold_ = style_.holdTime ? *style_.holdTime : std::clamp(hold_ + jitter(rng_), 0.3, 4.4);
     aimStart_ = -1;
     press(out);
   }
@@ -96,8 +103,7 @@ class Bot {
   void aim(gamePlayManager& gm, double now, engine::InputEvents& out) {
     if (aimStart_ < 0) aimStart_ = now;
     setStick(out, {0, 0});
-    const bool done = style_.holdTime ? (now - aimStart_ >= *style_.holdTime) : (gm.throwAngle >= targetAngle_);
-    if (done) release(out);
+    if (now - aimStart_ >= thisHold_) release(out);
     else press(out);
   }
 
@@ -105,6 +111,11 @@ class Bot {
     if (finger_) out.stickTouch = false;
     finger_ = false;
     aimStart_ = -1;
+    if (!flying_) {
+      flying_ = true;
+      reached_ = false;
+    }
+    if (hero() && gm.manCont->torso && gm.manCont->torso->position().z <= wallFront_) reached_ = true;
     if (!style_.steer) {
       setStick(out, {0, 0});
       return;
@@ -135,10 +146,19 @@ class Bot {
     setStick(out, {sx, sy});
   }
 
-  static const engine::GameObject* nearestBasket(engine::Scene& sc, const glm::vec3& p) {
+  // The nearest basket still standing ahead of the hero; a fresh shelf's
+  // baskets join the list when it opens.
+  const engine::GameObject* nearestBasket(engine::Scene& sc, const glm::vec3& p) {
+    if (baskets_.empty() || !std::any_of(baskets_.begin(), baskets_.end(),
+                                         [](auto& b) { return b && b->activeInHierarchy(); })) {
+      baskets_.clear();
+      for (auto* o : sc.findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
+    }
     const engine::GameObject* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
-    for (auto* o : sc.findGameObjectsWithTag("Score")) {
+    for (auto& ref : baskets_) {
+      const engine::GameObject* o = ref.get();
+      if (!o || !o->activeInHierarchy()) continue;
       auto* box = o->getComponent<engine::BoxCollider>();
       if (box && !box->enabled()) continue;
       const glm::vec3 q = o->position();
@@ -151,6 +171,20 @@ class Bot {
     }
     return best;
   }
+
+  // What a player takes from a throw: short of the shelves, hold longer;
+  // there but nothing hit, try a little either way.
+  void learn(const gamePlayManager& gm) {
+    flying_ = false;
+    if (style_.holdTime) return;
+    if (!reached_) {
+      hold_ = std::min(hold_ + 0.3, 4.3);
+    } else if (gm.scoreCount == 0) {
+      std::uniform_real_distribution<double> nudge(-0.25, 0.25);
+      hold_ = std::clamp(hold_ + nudge(rng_), 0.5, 4.3);
+    }
+  }
+  bool hero() const { return manager_ && manager_->manCont; }
 
   void summary(double now, engine::InputEvents& out) {
     if (finger_) {
@@ -168,13 +202,16 @@ class Bot {
 
   BotStyle style_;
   std::mt19937_64 rng_;
-  Phase phase_ = Phase::Wait;
   bool finger_ = false;
   glm::vec2 stick_{0};
   double since_ = -1;
   double aimStart_ = -1;
-  float targetAngle_ = 48;
-  engine::Ref<engine::GameObject> lastManager_;
+  double hold_ = 0, thisHold_ = 0;
+  bool flying_ = false, reached_ = false;
+  float wallFront_ = -1e9f;
+  int sceneLoads_ = -1;
+  engine::Ref<gamePlayManager> manager_;
+  std::vector<engine::Ref<engine::GameObject>> baskets_;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // The autoplay bot: plays the wall mode through the same input a player
 // gives (the virtual finger and stick), like a decent player: waits until
-// the game takes a tap, drives holding the stick, holds in the slow area to
-// a chosen angle (or for a fixed time), steers the hero in the air towards
-// the baskets still standing, and taps the summary away.
+// the game takes a tap, drives holding the stick, holds in the slow area for
+// as long as its last throws taught it (or for a fixed time), steers the hero
+// in the air towards the baskets still standing, and taps the summary away.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,11 +15,13 @@ class InputSource;
 namespace game {
 
 struct BotStyle {
-  // Seconds to hold in the slow area; unset: release at an angle chosen per
-  // throw, as a player who knows the game would.
+  // Seconds to hold in the slow area; unset: the bot finds its hold the way
+  // a player does, longer after a throw that fell short of the shelves and a
+  // little different after one that reached them and hit nothing.
   std::optional<double> holdTime;
-  // The range of those chosen angles, degrees.
-  float minAngle = 40, maxAngle = 56;
+  // The first throw's hold, and the spread of a player's finger around it.
+  double firstHold = 2.4;
+  double holdJitter = 0.12;
   // Steer the hero in the air; off, the flight is left to the throw.
   bool steer = true;
   // Seconds between the game taking a tap and the bot's tap.

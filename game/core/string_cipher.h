@@ -6,7 +6,7 @@
 // and pass phrase always give the same cipher text.
 //
 // The salt and the steps are part of the save file's format: players and
-// support decrypt files with the openssl command line (docs/save_file.md),
+// support decrypt files with the openssl command line (the README's "Save file" section),
 // so none of this may change without breaking every saved game.
 #include <array>
 #include <cstdint>

@@ -132,7 +132,8 @@ void web(manCollisions& self, engine::GameObject& net) {
   self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });
   self.playEffectAt(kWebHit, net.position());
   flash(self, &ScreenEffect::ShowMineEffect);
-  playSound(net);
+  // The web hangs below its spider; the sound may sit on the mine itself.
+  if (auto* snd = net.getComponentInParent<engine::AudioSource>()) snd->play();
   if (auto* rb = self.gameObject().getComponent<engine::Rigidbody>()) rb->setVelocity({0, 0, 0});
 }
 
@@ -205,19 +206,24 @@ void manCollisions::onWaspCollision(const engine::Contact&) {
   jolt(*this, 2.5f, 0.3);
 }
 
+namespace {
+// A power-up's look is child 0 and whatever meshes hang below it.
+void showLook(engine::GameObject& look, bool on) {
+  for (auto* r : look.getComponents<engine::MeshRenderer>()) r->setEnabled(on);
+  for (auto& part : look.children()) showLook(*part, on);
+}
+}  // namespace
+
 void manCollisions::ResetPowerUps() {
-  for (auto& pu : allPowerUps) {
-    if (!pu || pu->childCount() == 0) continue;
-    if (auto* look = pu->child(0).getComponent<engine::MeshRenderer>()) look->setEnabled(true);
-  }
+  for (auto& pu : allPowerUps)
+    if (pu && pu->childCount() > 0) showLook(pu->child(0), true);
 }
 
+// Hidden, not disarmed: a power-up the hero has flown past keeps its volume.
 void manCollisions::CheckPowerUpPosition() {
   const float z = gameObject().position().z;
-  for (auto& pu : allPowerUps) {
-    if (!pu || pu->childCount() == 0 || !(z < pu->position().z)) continue;
-    if (auto* look = pu->child(0).getComponent<engine::MeshRenderer>()) look->setEnabled(false);
-  }
+  for (auto& pu : allPowerUps)
+    if (pu && pu->childCount() > 0 && z < pu->position().z) showLook(pu->child(0), false);
 }
 
 void manCollisions::endJetpack() { manCont->toggleJetPack(); }

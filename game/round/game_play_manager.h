@@ -154,7 +154,6 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   engine::Fresh<bool> setUp_;
   // The authored scale of each mine's thread, taken at the first layout.
   engine::Fresh<std::vector<glm::vec3>> mineThreadScale_;
-  engine::Fresh<float> lastRoundScore_;
 };
 
 }  // namespace game

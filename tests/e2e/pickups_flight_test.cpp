@@ -56,6 +56,9 @@ class GlidedFlight : public ::testing::Test {
     // The hero object waits switched off until the throw.
     man = &rt->scene().findPath("/Hero")->component<manController>();
     ASSERT_TRUE(rt->runUntil([&] { return gm->state == 3; }, 40));
+    // The drive countdown's next tick sees the throw and clears the
+    // notification line; let it pass before the pick-ups write to it.
+    ASSERT_TRUE(rt->runUntil([&] { return !gm->isInvoking("carCountDownTick"); }, 1.5));
     rt->input().clearSources();
   }
   manCollisions& col() { return *man->manCol; }
@@ -152,6 +155,7 @@ TEST_F(GlidedFlight, AWebCatchesTheHeroAndTheFlightEndsTwoSecondsLater) {
   EXPECT_GE(col().webStop, 1);
   EXPECT_EQ(gm->txtNotif->text, "Caught In the WEB!!");
   EXPECT_TRUE(flashed("web"));
+  EXPECT_TRUE(gm->PU_Mine1->component<AudioSource>().isPlaying());
   const double caught = rt->clock().time();
   EXPECT_LT(caught - start, 1.0);
   const float flown = col().flyTime;

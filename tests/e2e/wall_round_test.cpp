@@ -59,6 +59,11 @@ TEST_P(WallAngle, HoldingToTheLimitThrowsJustAboveSixtyFive) {
   Game g(car);
   g.load();
   g.startDriving();
+  // On the way to the slow area neither the dial nor its text is up.
+  ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 1; }, 2));
+  g.rt->runFor(0.5);
+  EXPECT_FALSE(g.shown("angleBase"));
+  EXPECT_FALSE(g.shown("angleText"));
   ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 2; }, 20)) << "never reached the slow area";
   EXPECT_TRUE(g.shown("angleBase"));
   EXPECT_TRUE(g.shown("angleText"));
@@ -152,4 +157,46 @@ TEST(WallRound, AFlightThatNeverComesDownEndsFifteenSecondsAfterTheThrow) {
   torso.setPosition({36, 60, 40});
   ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 4; }, 16));
   EXPECT_NEAR(g.now() - thrown, 15.0, 0.05);
+}
+
+TEST(WallRound, BasketsHitInOneFlightMultiplyAndTheirFiguresFall) {
+  Game g;
+  g.load();
+  g.script("3.5 click 50% 40%\n");
+  ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 3; }, 25));
+  g.rt->runFor(0.1);
+  auto& torso = *g.hero().torso;
+  torso.component<engine::Rigidbody>().setKinematic(true);
+  auto& shelf = g.rt->scene().find("Shelves_Open");
+  auto basket = [&](const std::string& name) -> engine::GameObject& {
+    for (auto& c : shelf.children())
+      if (c->name() == name) return *c;
+    throw std::runtime_error("no basket " + name);
+  };
+  auto& b400 = basket("400");
+  auto& b500 = basket("500");
+  engine::GameObject& figure = b400.child(1);
+  const std::string figureName = figure.name();
+  auto hit = [&](engine::GameObject& b) {
+    auto& box = b.component<engine::BoxCollider>();
+    torso.setPosition(b.transformPoint(box.center));
+    g.rt->runFor(0.1);
+  };
+  hit(b400);
+  EXPECT_FLOAT_EQ(g.gm().score, 400);
+  EXPECT_EQ(g.gm().fallenGuys, 1);
+  EXPECT_FALSE(b400.component<engine::BoxCollider>().enabled());
+  EXPECT_EQ(figure.parent()->name(), "Anchor_" + figureName);
+  hit(b500);
+  EXPECT_FLOAT_EQ(g.gm().score, 400 + 2 * 500);
+  EXPECT_EQ(g.text("txtNotif"), "2 X SCORE!!");
+  EXPECT_EQ(g.requestsOf("unlock", "achievement_another_brick_in_the_wall"), 1);
+  // Scored once: staying in the basket adds nothing.
+  g.rt->runFor(0.3);
+  EXPECT_FLOAT_EQ(g.gm().score, 1400);
+  torso.setPosition({73, 30, 0});
+  ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 4; }, 1));
+  EXPECT_EQ(g.gm().summaryItems[2]->child(0).component<engine::Text>().text, "MULTIPLY X 2");
+  EXPECT_EQ(g.text("txtSummary"), "TOTAL SCORE : " + std::to_string(g.gm().totalScore));
+  EXPECT_GE(g.gm().totalScore, 1400);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/prefs.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
@@ -91,6 +92,35 @@ class Game {
     rt->frame();
     finger(true);
     rt->frame();
+  }
+
+  // Plays `games` games as the autoplay does, counting the extra lives picked
+  // up on the way (each adds an attempt).
+  struct Played {
+    int finished = 0;
+    int extraLives = 0;
+  };
+  Played playGames(int games, double limit = 900) {
+    Played p;
+    game::WallGameSequence seq(*rt, games);
+    seq.begin();
+    int lastAttempt = -1, lastLoads = -1;
+    const double end = now() + limit;
+    while (!seq.done() && now() < end) {
+      rt->frame();
+      seq.afterFrame();
+      if (rt->sceneLoads() != lastLoads) {
+        lastLoads = rt->sceneLoads();
+        lastAttempt = -1;
+      }
+      auto* o = rt->scene().tryFindWithTag("GameManager");
+      auto* gm = o ? o->getComponent<game::gamePlayManager>() : nullptr;
+      if (!gm) continue;
+      if (lastAttempt >= 0 && gm->attempt > lastAttempt) p.extraLives += gm->attempt - lastAttempt;
+      lastAttempt = gm->attempt;
+    }
+    p.finished = seq.gamesFinished();
+    return p;
   }
 
   std::unique_ptr<engine::Runtime> rt;

@@ -19,7 +19,7 @@ std::string hex(std::string_view s) {
 }
 }  // namespace
 
-// Made with the openssl command line (docs/save_file.md): the game and the
+// Made with the openssl command line (the README's "Save file" section): the game and the
 // documented recipe agree on salt, derivation, cipher and text encoding.
 TEST(CoreCipher, MatchesTheOpensslRecipe) {
   EXPECT_EQ(StringCipher::Encrypt("abc", kKey), "oVWbMZkee0mPQGv7NaxouQ==");

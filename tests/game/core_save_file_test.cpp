@@ -268,7 +268,10 @@ TEST(CoreSaveFile, CrashTestKilledWriterLeavesOldOrNewRecord) {
   TempDir dir;
   {
     PlayerData start;
+    // Money and score move together in every record written, the first too:
+    // a kill before the first save leaves this one.
     start.SetMoney(-1);
+    start.SetScore(-1);
     game::SaveFile(dir.path(), "QH748#").save(start);
   }
   auto writer = [&](int i) {

@@ -13,8 +13,13 @@ using testsupport::TempDir;
 
 namespace {
 
-std::vector<std::string> shellBlocks(const std::filesystem::path& md) {
-  const std::string text = engine::readFile(md).value();
+// The ```sh blocks of one "## " section of a Markdown file.
+std::vector<std::string> shellBlocks(const std::filesystem::path& md, const std::string& section) {
+  const std::string all = engine::readFile(md).value();
+  const size_t from = all.find("\n## " + section + "\n");
+  if (from == std::string::npos) return {};
+  const size_t to = all.find("\n## ", from + 1);
+  const std::string text = all.substr(from, to == std::string::npos ? std::string::npos : to - from);
   std::vector<std::string> out;
   const std::string open = "```sh\n", close = "```";
   for (size_t a = text.find(open); a != std::string::npos; a = text.find(open, a)) {
@@ -94,14 +99,14 @@ TEST(CoreSaveTools, ResetProgressAsksThenDeletesPreferencesAndSaveFile) {
   EXPECT_EQ(p.getInt("FirstTime", 1), 1);
 }
 
-// The commands of docs/save_file.md, run as written against a file the game
+// The commands of the README's "Save file" section, run as written against a file the game
 // wrote, and the reverse: a file made with them from edited JSON is read by
 // the game and shown by --show-save.
 TEST(CoreSaveTools, DocumentedOpensslRecipeWorksBothWays) {
   if (!haveTools()) GTEST_SKIP() << "openssl or iconv not installed";
   coretest::registerAll();
   coretest::CleanKeySetting keys;
-  const auto blocks = shellBlocks(std::filesystem::path(TOYLAUNCH_SOURCE_DIR) / "docs" / "save_file.md");
+  const auto blocks = shellBlocks(std::filesystem::path(TOYLAUNCH_SOURCE_DIR) / "README.md", "Save file");
   ASSERT_EQ(blocks.size(), 2u);
 
   TempDir home;

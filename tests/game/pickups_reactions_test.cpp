@@ -130,7 +130,9 @@ class Flight : public ::testing::Test {
     o.setPosition(at);
     auto& box = o.addComponent<BoxCollider>();
     box.isTrigger = true;
-    s.createObject("look", &o).addComponent<MeshRenderer>();
+    GameObject& look = s.createObject("look", &o);
+    look.addComponent<MeshRenderer>();
+    s.createObject("part", &look).addComponent<MeshRenderer>();
     o.addComponent<AudioSource>().clip = "coin";
     o.addComponent<AudioSource>().clip = "break";
     return o;
@@ -289,6 +291,18 @@ TEST_F(Flight, AWebCatchesTheHeroAndEveryEntryCountsAgain) {
   EXPECT_FLOAT_EQ(follow->noiseAmplitudeGain, 0);
 }
 
+TEST_F(Flight, AWebBelowItsSpiderSoundsFromItsMine) {
+  GameObject& mine = s.createObject("PU_Mine1");
+  auto& sound = mine.addComponent<AudioSource>();
+  sound.clip = "web";
+  GameObject& spider = s.createObject("Spider", &mine);
+  GameObject& web = s.createObject("Web", &spider);
+  web.setTag("Net");
+  enter(web);
+  EXPECT_TRUE(sound.isPlaying());
+  EXPECT_EQ(col->webStop, 1);
+}
+
 TEST_F(Flight, AKnightPassesWebsUntouched) {
   man->perks.ignoreMine = true;
   GameObject& web = pickup("Net");
@@ -384,7 +398,11 @@ TEST_F(Flight, PowerUpsBehindTheHeroFadeAndComeBackAtTheEnd) {
     all.push_back(&pu);
     col->allPowerUps.emplace_back(&pu);
   }
-  auto visible = [&](int i) { return all[i]->child(0).getComponent<MeshRenderer>()->enabled(); };
+  auto visible = [&](int i) {
+    const bool look = all[i]->child(0).getComponent<MeshRenderer>()->enabled();
+    EXPECT_EQ(all[i]->child(0).child(0).getComponent<MeshRenderer>()->enabled(), look) << "the whole look goes";
+    return look;
+  };
   torso->setPosition({0, 40, -30});  // past z 10, 2, ..., -22; not yet -30 and beyond
   col->CheckPowerUpPosition();
   for (int i = 0; i < 18; ++i) EXPECT_EQ(visible(i), i >= 5) << i;

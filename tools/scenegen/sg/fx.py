@@ -63,9 +63,10 @@ def hero_effects(cam3_pos):
     side.add(Obj("LeftPuff", pos=[-0.9, 0, 0], components=[particles("Trail", burst=8, lifetime=0.4, speed=3,
                                                                      size=0.5, start=("#ffffff", 0.8),
                                                                      end=("#ffffff", 0.0))]))
-    # Put where it will sit in front of the follow camera: it becomes the
-    # camera's child, keeping this place relative to it.
-    speed = Obj("Speedlines", pos=[cam3_pos[0], cam3_pos[1], cam3_pos[2] - 6], components=[
+    # It becomes the follow camera's child, keeping this place relative to
+    # the camera's load-time pose (no turn): 6 along the camera's +z, its
+    # viewing direction.
+    speed = Obj("Speedlines", pos=[cam3_pos[0], cam3_pos[1], cam3_pos[2] + 6], components=[
         particles("SpeedLines", loop=True, play_on_awake=True, rate=40, burst=0, lifetime=0.4, speed=30, size=0.08,
                   start=("#ffffff", 0.7), end=("#ffffff", 0.0), world=False)])
     return [nozzle, rocket, side, speed]
@@ -87,9 +88,9 @@ def cameras():
             components=[comp("VirtualCamera", priority=20, follow="/Cars", lookAt="/Cars", followOffset=[0, 1.5, 2],
                              followDamping=0.08, fieldOfView=68, nearClip=0.05)]),
         Obj("cam3", active=False, pos=list(CAM3_POS),
-            components=[comp("VirtualCamera", priority=30, followOffset=[0, 5, 15], followDamping=0.2,
+            components=[comp("VirtualCamera", priority=30, followOffset=[0, 4, 11], followDamping=0.2,
                              fieldOfView=62)]),
         Obj("cam4", active=False, pos=[36, 30, -90],
-            components=[comp("VirtualCamera", priority=30, followOffset=[0, 4, 11], followDamping=0.25,
+            components=[comp("VirtualCamera", priority=30, followOffset=[0, 3, 8.5], followDamping=0.25,
                              fieldOfView=58)]),
     ]

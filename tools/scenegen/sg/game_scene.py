@@ -78,7 +78,9 @@ def build(game_fields):
         "gamePlayManager", imgCarAmount="/Canvas/pnlGameOver/imgCarAmount",
         imgGoldAmount="/Canvas/pnlGameOver/imgGoldAmount", analogJoystick="/JoystickCanvas/Joystick",
         joystickCanvas="/JoystickCanvas", cam0="/cam0", cam1="/cam1", CandleWall="/CandleWall",
-        btnPause="/Canvas/btnPause", txtGolds="/Canvas/pnlGameOver/txtGolds", backupShelf="#backupShelf",
+        btnPause="/Canvas/btnPause",
+        # the gold counter of the panel is its gold badge's number (both show the player's gold)
+        txtGolds="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount", backupShelf="#backupShelf",
         carResetPosition=list(L.CAR_START))]))
 
     objects += fx.cameras()

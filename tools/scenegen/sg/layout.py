@@ -19,7 +19,7 @@ TABLE_Z = (-32.0, 106.0)
 TABLE_TOP_Y = 12.6       # top of the wooden slab
 TRACK_TOP_Y = 13.2       # the car rolls on this
 TRACK_X = (31.0, 42.0)   # between the rails
-RAIL_H = 2.0
+RAIL_H = 1.2
 
 # Car
 CAR_START = (36.0, 13.67, 91.5)

@@ -52,11 +52,15 @@ def room():
     # A slippery ceiling: a hero thrown too steep bumps off it and carries on
     # towards the shelves instead of sticking to it.
     ceiling = ground("colCeeling", [0, L.CEILING_Y + 2, mid_z], [width + 2 * t, 4, length + 2 * t], friction=0.0,
-                     visuals=[part("Plaster", "Box", [0, -1.95, 0], [width, 0.1, length], CEILING, shadows=False),
+                     # the plaster fills the whole slab: a follow camera pushed into it by a
+                     # hero at the ceiling sees through its back faces, not a blank top
+                     visuals=[part("Plaster", "Box", [0, 0, 0], [width, 4, length], CEILING, shadows=False),
                               part("CeilingRose", "Cylinder", [36, -2.1, -20], [14, 0.15, 14], "#efe3cf",
                                    shadows=False),
-                              part("CeilingLight", "Sphere", [36, -4.5, -20], [6, 4, 6], "#fff6d8",
-                                   emissive="#ffe9b0", shadows=False)])
+                              # flush with the plaster: a hanging lamp here sat in the middle of
+                              # the high throws' view
+                              part("CeilingLight", "Cylinder", [36, -2.3, -20], [9, 0.1, 9], "#fff6d8",
+                                   emissive="#6b6148", shadows=False)])
     out.append(ceiling)
 
     def wall(name, center, size, colour, stripe, inner_offset, inner_size):
@@ -134,8 +138,7 @@ def table_and_track():
     # the slow zone is painted on the track
     s0, s1 = L.SLOW_Z
     visuals.append(part("SlowPaint", "Box", [0, t_th / 2 + 0.015, (s0 + s1) / 2 - tcz], [tx1 - tx0, 0.02, s0 - s1],
-                        "#3fa9f5", shadows=False, pattern="Stripes", pattern_colour="#8fd3ff", pattern_scale=0.4,
-                        emissive="#0b3a66"))
+                        "#2b7fc4", shadows=False, shine=0.2))
     # Slick plastic: the car's drive is its push against its drag, with no
     # rubbing on the track (friction is averaged with the car's, which is 0).
     track = ground("colFloor", [tcx, top + t_th / 2, tcz], [track_w, t_th, tlen], margin=0.4, visuals=visuals,

@@ -104,7 +104,8 @@ def car_icon(name, pos, s):
 
 
 def start_band():
-    band = ui("StartBand", anchor=(0.5, 0.3), size=(1080, 130), comps=[image(WOOD_DARK, 0.45, raycast=False)])
+    # no picture of its own: only the text is hidden while the car drives
+    band = ui("StartBand", anchor=(0.5, 0.3), size=(1080, 130))
     band.add(ui("txtStartText", size=(1000, 120), comps=[text("TAP & HOLD TO DRIVE!", 72, YELLOW, bold=True,
                                                               wrap=False)]))
     return band
@@ -123,7 +124,8 @@ def how_to():
 def angle_dial():
     """A half dial: the needle starts pointing right and turns up to the left
     as the angle rises (55 degrees of needle per second of holding)."""
-    g = ui("pnlAngle", anchor=(0.5, 0.6), size=(560, 340))
+    # high on the screen, where the how-to card was, clear of the car
+    g = ui("pnlAngle", anchor=(0.5, 0.8), size=(560, 340))
     base = ui("angleBase", pos=(0, -60), size=(520, 300))
     radius = 230
     for i in range(19):
@@ -134,10 +136,12 @@ def angle_dial():
         base.add(ui("Tick%d" % i, pos=(x, y - 110), size=(54 if i % 3 == 0 else 36, 14), rot=[0, 0, a],
                     comps=[image(colour, radius=6, raycast=False)]))
     base.add(ui("Hub", pos=(0, -110), size=(50, 50), comps=[image(CREAM, picture="circle", raycast=False)]))
+    # on the dial, so that it comes and goes with it: the round controller
+    # hides only the dial and the needle at set-up
+    base.add(ui("angleText", pos=(0, -180), size=(400, 90), comps=[text("", 64, "#ffffff", bold=True)]))
     g.add(base)
     g.add(ui("angleMove", pos=(0, -170), pivot=(0, 0.5), size=(200, 18),
              comps=[image(YELLOW, radius=9, raycast=False)]))
-    g.add(ui("angleText", pos=(0, -240), size=(400, 90), comps=[text("0.0 °", 64, "#ffffff", bold=True)]))
     return g
 
 
@@ -178,7 +182,6 @@ def game_over(ls):
                          active=False)
     gold = counter_badge("imgGoldAmount", "txtGoldAmount", YELLOW, coin_icon((-130, 0)), (230, 100))
     p.add(cars, gold)
-    p.add(label("txtGolds", "0", 44, YELLOW, pos=(0, 0), box=(900, 70)))
     p.add(label("lblGameOver", "GAME OVER", 96, YELLOW, pos=(0, 600), box=(900, 130), bold=True))
     p.add(button("btnPlayAgain", "PLAY AGAIN", (0, -150), colour=GREEN, on_click=ls.get("replay", [])))
     p.add(button("btnMainMenu", "MAIN MENU", (0, -300), colour=ORANGE, on_click=ls.get("menu", [])))
@@ -219,7 +222,7 @@ def screen_effect(fields):
     se = ui("ScreenEffect", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[fields])
     # six slots: a burst of coins next to a basket hit rarely runs out of them
     for i, (x, y) in enumerate([(-250, 420), (250, 380), (-290, 40), (290, 0), (-200, -340), (220, -380)]):
-        se.add(ui("Slot%d" % i, pos=(x, y), size=(360, 360), comps=[image("#ffffff", raycast=False)]))
+        se.add(ui("Slot%d" % i, pos=(x, y), size=(260, 260), comps=[image("#ffffff", raycast=False)]))
     return se
 
 

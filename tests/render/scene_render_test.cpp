@@ -1,0 +1,60 @@
+// The 3D view: fixture scenes drawn in a hidden window and checked by pixel.
+#include <gtest/gtest.h>
+
+#include "render/render_support.h"
+
+using namespace engine;
+using namespace render_support;
+
+TEST(Render3D, RedBoxInTheMiddleIsRedThere) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  rig.front->setCameraOverride(lookFrom({0, 1.5f, -8}, {0, 0, 0}));
+  Pixels px = rig.frame();
+  save(*rig.front, "red_box");
+  const glm::u8vec4 c = px.at(px.width / 2, px.height / 2);
+  EXPECT_GT(c.r, 120) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+  EXPECT_LT(c.g, c.r / 2);
+  EXPECT_LT(c.b, c.r / 2);
+  const glm::u8vec4 corner = px.at(5, 5);
+  EXPECT_FALSE(corner.r > 120 && corner.g < 60) << "the box should not fill the frame";
+}
+
+TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  // Light straight down: the shadow lies right under the box.
+  sun(s, {90, 0, 0});
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
+  mesh(s, "Box", MeshKind::Box, {0, 1.5f, 0}, {1.5f, 0.4f, 1.5f}, {0.2f, 0.4f, 0.9f, 1});
+  const CameraPose cam = lookFrom({0, 3.5f, -6}, {0, 0, 0.5f});
+  rig.front->setCameraOverride(cam);
+  Pixels px = rig.frame();
+  save(*rig.front, "shadow");
+  const float shaded = luminance(px.at(pixelOf(cam, px.width, px.height, {0, 0, -0.3f}).x, pixelOf(cam, px.width, px.height, {0, 0, -0.3f}).y));
+  const glm::ivec2 litAt = pixelOf(cam, px.width, px.height, {1.45f, 0, -0.3f});
+  const float lit = luminance(px.at(litAt.x, litAt.y));
+  EXPECT_LT(shaded, lit * 0.75f) << "shadow " << shaded << " lit floor " << lit;
+  // Outside the shadow on both sides the floor is equally lit.
+  const glm::ivec2 otherAt = pixelOf(cam, px.width, px.height, {-1.45f, 0, -0.3f});
+  EXPECT_NEAR(luminance(px.at(otherAt.x, otherAt.y)), lit, 12);
+}
+
+TEST(Render3D, ToyRoomFixtureDrawsItsMeshesShadowsParticlesAndInterface) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  rig.rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
+  rig.rt.runFor(1.0);
+  Pixels px = rig.frame();
+  save(*rig.front, "toy_room");
+  const FrameStats& st = rig.front->stats();
+  EXPECT_GT(st.meshInstances, 150);
+  EXPECT_GT(st.shadowCasters, 150);
+  EXPECT_GT(st.particles, 10);
+  EXPECT_GT(st.uiVertices, 200u);
+  EXPECT_EQ(rig.rt.errorsCaught(), 0);
+}
