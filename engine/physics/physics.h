@@ -83,7 +83,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
-  bool continuousCollision = false;   // for fast bodies (the hero's torso)
+  bool continuousCollision = false;   // sweeps its path each step (the hero's torso)
   glm::bvec3 freezePosition{false};
   glm::bvec3 freezeRotation{false};
 
@@ -144,7 +144,7 @@ class SphereCollider : public Behaviour<SphereCollider, Collider> {
   ShapeKind shape() const override { return ShapeKind::Sphere; }
 };
 
-// Along the object's y axis; height includes both caps.
+// Along the object's axis `direction` (y unless set); height includes both caps.
 class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
  public:
   float radius = 0.5f;
@@ -182,8 +182,8 @@ class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
   float twistSpan = 30;
 };
 
-// Turns about `axis`; the limits bound the connected body's angle about it
-// (right-handed, degrees, 0 where the joint was made).
+// Turns about `axis`; the limits bound this object's angle about it against
+// the connected body (right-handed, degrees, 0 where the joint was made).
 class HingeJoint : public Behaviour<HingeJoint, Joint> {
  public:
   float lowLimit = -90;
