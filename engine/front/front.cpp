@@ -75,6 +75,9 @@ struct Front::Impl {
   std::deque<double> frameHistory;
   int64_t updatedFrame = -1;
   bool drawn = false;
+  bool drawnDirect = false;  // the last frame went straight into the window
+  bool inRender = false;
+  Pixels shot;               // the window's frame, read back before it was shown (F12)
   bool software = false;  // Mesa's llvmpipe and friends: every pixel costs
 
   Impl(Runtime& r, FrontConfig c) : rt(r), cfg(std::move(c)) {}
@@ -97,7 +100,9 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own targets
+  // A visible window is drawn into directly (one copy of the frame fewer);
+  // a hidden one into our own target.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, d.cfg.hidden ? 0 : 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 wflags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   wflags |= d.cfg.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
@@ -256,7 +261,9 @@ void Front::mixAudio() {
   d.sound.sync(d.rt, *d.mixer, listener);
 }
 
-void Front::render() {
+void Front::render() { drawFrame(!impl_->cfg.hidden); }
+
+void Front::drawFrame(bool toWindow) {
   Impl& d = *impl_;
   const auto t0 = std::chrono::steady_clock::now();
   update();
@@ -268,13 +275,16 @@ void Front::render() {
   if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
 
   // The game's Low is quality level 4; everything else draws at High. A
-  // software rasteriser pays for every sample, so it gets the cheaper half.
+  // software rasteriser pays for every sample of every pixel, so there High
+  // is one bilinear shadow comparison and Low none.
   const bool high = d.rt.qualityLevel() != 4;
   const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
-  d.renderer->shadowTaps = d.software ? (high ? 2 : 1) : (high ? 4 : 2);
-  d.finalTarget->ensure(w, h, 0);
+  d.renderer->shadowTaps = d.software ? (high ? 1 : 0) : (high ? 4 : 2);
+  const bool direct = toWindow && samples == 0;
+  if (!direct) d.finalTarget->ensure(w, h, 0);
   if (samples) d.sceneTarget->ensure(w, h, samples);
-  const GLuint sceneFbo = samples ? d.sceneTarget->fbo() : d.finalTarget->fbo();
+  const GLuint finalFbo = direct ? 0 : d.finalTarget->fbo();
+  const GLuint sceneFbo = samples ? d.sceneTarget->fbo() : finalFbo;
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, w, h);
@@ -293,11 +303,11 @@ void Front::render() {
   }
   if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalTarget->fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, d.finalTarget->fbo());
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
   glViewport(0, 0, w, h);
   d.painter->begin(w, h);
   if (d.rt.hasScene()) {
@@ -337,31 +347,52 @@ void Front::render() {
   d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;
   d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
 
-  if (!d.cfg.hidden) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  d.drawn = true;
+  d.drawnDirect = direct;
+  if (toWindow) {
+    if (!direct) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // After the swap the back buffer is undefined: keep the frame asked for.
+    if (d.screenshotRequested) {
+      d.inRender = true;
+      d.shot = readPixels();
+      d.inRender = false;
+    }
     SDL_GL_SwapWindow(d.window);
   } else {
     glFlush();
   }
-  d.drawn = true;
   const auto t1 = std::chrono::steady_clock::now();
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   d.frameHistory.push_back(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }
 
-Pixels Front::readPixels() const {
-  const Impl& d = *impl_;
+Pixels Front::readPixels() {
+  Impl& d = *impl_;
   Pixels px;
   if (!d.drawn) return px;
   SDL_GL_MakeCurrent(d.window, d.gl);
-  px.width = d.finalTarget->width();
-  px.height = d.finalTarget->height();
+  if (d.drawnDirect && !d.inRender) {
+    // The window's buffers cannot be read back reliably once shown: draw
+    // the same state again off screen.
+    drawFrame(false);
+  }
+  if (d.drawnDirect) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(d.window, &w, &h);
+    px.width = w;
+    px.height = h;
+  } else {
+    px.width = d.finalTarget->width();
+    px.height = d.finalTarget->height();
+  }
   px.rgba.resize(static_cast<size_t>(px.width) * px.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawnDirect ? 0 : d.finalTarget->fbo());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -371,7 +402,10 @@ Pixels Front::readPixels() const {
 }
 
 bool Front::saveScreenshot(const std::string& file) {
-  const Pixels px = readPixels();
+  Impl& d = *impl_;
+  // F12 in a window: the frame kept before it was shown.
+  const Pixels px = d.shot.width ? std::move(d.shot) : readPixels();
+  d.shot = Pixels{};
   if (px.width == 0) {
     Log::error("screenshot " + file + ": nothing has been drawn yet");
     return false;
@@ -417,6 +451,11 @@ bool Front::takeScreenshotRequest() {
 }
 
 bool Front::audioAvailable() const { return impl_->audioOn; }
+
+bool Front::windowShown() const {
+  if (impl_->cfg.hidden) return true;
+  return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
 
 void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOverride = pose; }
 

@@ -69,7 +69,8 @@ class Front {
   void render();
   // Writes the last drawn frame as PNG; false (logged) on failure.
   bool saveScreenshot(const std::string& file);
-  Pixels readPixels() const;
+  // The last frame (drawn again off screen if it went straight to the window).
+  Pixels readPixels();
   // Brings the runtime's audio sources and global volume into the mixer.
   void mixAudio();
   double lastFrameMs() const;   // wall time of the last render()
@@ -83,6 +84,8 @@ class Front {
   // True once after F12 was pressed.
   bool takeScreenshotRequest();
   bool audioAvailable() const;
+  // False while the window is minimised (nothing to draw into).
+  bool windowShown() const;
 
   // --- tests and tools ---
   // Draws from this pose instead of the live camera's.
@@ -90,6 +93,7 @@ class Front {
   const FrameStats& stats() const;
 
  private:
+  void drawFrame(bool toWindow);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

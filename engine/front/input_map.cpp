@@ -51,7 +51,7 @@ void InputMapper::stickChanged(InputEvents& out) {
     if (len > 0.2f) v = axes_ / len * std::min(1.0f, (len - 0.2f) / 0.75f);
   }
   v = glm::clamp(v, -1.0f, 1.0f);
-  if (!lastStick_ || glm::length(*lastStick_ - v) > 1e-3f) {
+  if (glm::length(lastStick_ - v) > 1e-3f) {
     out.stick = v;
     lastStick_ = v;
   }

@@ -40,7 +40,7 @@ class InputMapper {
   glm::vec2 axes_{0};
   glm::ivec2 dpad_{0};
   bool aHeld_ = false;
-  std::optional<glm::vec2> lastStick_;
+  glm::vec2 lastStick_{0};  // the stick as last sent (at rest to begin with)
 };
 
 }  // namespace engine::front

@@ -44,8 +44,13 @@ struct Sortable {
 // Where an instance was last frame, to tell still casters from moving ones.
 struct Placement {
   glm::vec4 m0, m1, m2, size;
-  bool operator==(const Placement& o) const { return m0 == o.m0 && m1 == o.m1 && m2 == o.m2 && size == o.size; }
+  int stillFrames = 0;
+  bool same(const Placement& o) const { return m0 == o.m0 && m1 == o.m1 && m2 == o.m2 && size == o.size; }
 };
+// Frames an instance must stay put before it counts as still. Bodies move
+// in fixed steps, so a moving one can sit still for a frame now and then;
+// it should not go in and out of the cached shadows each time.
+constexpr int kStillAfterFrames = 12;
 
 uint64_t mixHash(uint64_t h, const void* data, size_t n) {
   const auto* b = static_cast<const unsigned char*>(data);
@@ -76,23 +81,26 @@ uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec2 uFogRange;
 uniform vec3 uToLight;
-out vec3 vNormal;
-out vec3 vHalf;
+uniform vec3 uFogColor;
 out vec3 vShadowPos;
-out vec3 vAmbient;
-out vec3 vAdd;
-out float vFog;
-#if PATTERN != 0
+out vec3 vAmbient;   // ambient light, faded by the fog
+out vec3 vAdd;       // rim, emission and the fog's own colour
+out vec2 vLight;     // sunlight and highlight strength, faded by the fog
+#if PATTERN == 1 || PATTERN == 4
+out vec2 vPatternUv;
+#elif PATTERN != 0
 out vec3 vLocal;
-out vec3 vLocalNormal;
+#endif
+#if PATTERN != 0
 flat out vec4 vPattern;
 #endif
 flat out vec4 vColor;
-flat out vec4 vParams;
-// What changes slowly over a surface (ambient, rim, fog) is lit per vertex;
-// the light, its shadow and the highlight per pixel.
+flat out float vReceive;
+// Everything but the shadow is lit per vertex: a software rasteriser pays
+// for every interpolated value and every instruction of every pixel, and
+// the toy look needs no more than this.
 void main() {
-#if ROUNDED
+#if ROUNDED == 1
   vec3 local = aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w;
   vec3 n = aNormal;
 #else
@@ -102,50 +110,62 @@ void main() {
   vec4 lp = vec4(local, 1.0);
   vec3 world = vec3(dot(iM0, lp), dot(iM1, lp), dot(iM2, lp));
   vec3 wn = normalize(vec3(dot(iM0.xyz, n), dot(iM1.xyz, n), dot(iM2.xyz, n)));
-  vNormal = wn;
   vec3 view = uCamPos - world;
-  vec4 sp = uLightViewProj * vec4(world + wn * uNormalOffset, 1.0);
-  vShadowPos = sp.xyz * 0.5 + 0.5;
-  float hemi = wn.y * 0.5 + 0.5;
-  vAmbient = uAmbient * (0.78 + 0.44 * hemi);
   float dist = length(view);
   vec3 toEye = view / max(dist, 1e-4);
-  // The half vector per vertex: a highlight needs no finer sampling here.
-  vHalf = toEye + uToLight;
+#if ROUNDED == 2
+  // A plane reads from both sides.
+  if (dot(wn, toEye) < 0.0) wn = -wn;
+#endif
+  vec4 sp = uLightViewProj * vec4(world + wn * uNormalOffset, 1.0);
+  vShadowPos = sp.xyz * 0.5 + 0.5;
+  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  float clear = 1.0 - fog;
+  float hemi = wn.y * 0.5 + 0.5;
   float facing = 1.0 - max(dot(wn, toEye), 0.0);
-  vAdd = uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb;
-  vFog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-#if PATTERN != 0
+  float ndl = max(dot(wn, uToLight), 0.0);
+  float shin = iParams.y;
+  float t = max(dot(wn, normalize(toEye + uToLight)), 0.0);
+  float sharp = mix(8.0, 90.0, shin);
+  // Schlick's stand-in for pow(t, sharp).
+  float spec = ndl > 0.0 ? t / (sharp - sharp * t + t) * shin * 0.7 : 0.0;
+  vAmbient = uAmbient * (0.78 + 0.44 * hemi) * clear;
+  vAdd = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+  vLight = vec2(ndl, spec) * clear;
+#if PATTERN == 1 || PATTERN == 4
+  vec3 a = abs(n);
+  vec3 ps = local * iParams.x;
+  vPatternUv = a.x > a.y && a.x > a.z ? ps.zy : a.y > a.z ? ps.xz : ps.xy;
+#elif PATTERN != 0
   vLocal = local * iParams.x;
-  vLocalNormal = normalize(n);
-  vPattern = iPattern;
+#endif
+#if PATTERN != 0
+  vPattern = vec4(iPattern.rgb, iParams.w);
 #endif
   vColor = iColor;
-  // The highlight's sharpness from the shininess, once per vertex.
-  vParams = vec4(mix(8.0, 90.0, iParams.y), iParams.y * 0.7, iParams.z, iParams.w);
+  vReceive = iParams.z;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vHalf;
 in vec3 vShadowPos;
 in vec3 vAmbient;
 in vec3 vAdd;
-in float vFog;
-#if PATTERN != 0
+in vec2 vLight;
+#if PATTERN == 1 || PATTERN == 4
+in vec2 vPatternUv;
+#elif PATTERN != 0
 in vec3 vLocal;
-in vec3 vLocalNormal;
+#endif
+#if PATTERN != 0
 flat in vec4 vPattern;
 #endif
 flat in vec4 vColor;
-flat in vec4 vParams;
+flat in float vReceive;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 
 #if PATTERN == 5
@@ -162,50 +182,40 @@ float vnoise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
 #endif
-#if PATTERN == 1 || PATTERN == 4
-vec2 faceCoords(vec3 p, vec3 n) {
-  vec3 a = abs(n);
-  if (a.x > a.y && a.x > a.z) return p.zy;
-  if (a.y > a.z) return p.xz;
-  return p.xy;
-}
-#endif
 #if PATTERN != 0
-float patternMask(vec3 p, vec3 n) {
+float patternMask() {
 #if PATTERN == 1
-  vec2 uv = faceCoords(p, n);
+  vec2 uv = vPatternUv;
   vec2 w = fwidth(uv) + 0.001;
   vec2 i = 2.0 * (abs(fract((uv - 0.5 * w) * 0.5) - 0.5) - abs(fract((uv + 0.5 * w) * 0.5) - 0.5)) / w;
   return 0.5 - 0.5 * i.x * i.y;
 #elif PATTERN == 2
-  float v = p.y;
+  float v = vLocal.y;
   float w = fwidth(v) * 1.5 + 0.001;
   return clamp((abs(fract(v) - 0.5) * 2.0 - 0.5) / w + 0.5, 0.0, 1.0);
 #elif PATTERN == 3
   // Rings about the grain (along x), wavering, with fine fibres.
-  float warp = sin(p.x * 1.3 + sin(p.z * 0.9) * 1.7) * 0.35 + sin(p.y * 2.3 + p.x * 0.4) * 0.15;
+  vec3 p = vLocal;
+  float warp = sin(p.x * 1.3 + sin(p.z * 0.9) * 1.7) * 0.3 + sin(p.y * 2.3 + p.x * 0.4) * 0.12;
   float r = length(p.yz * vec2(1.0, 0.35)) + warp;
-  float rings = 0.5 + 0.5 * sin(r * 31.4);
+  float rings = 0.5 + 0.5 * sin(r * 12.0);
   rings *= rings;
-  float fibre = 0.5 + 0.5 * sin(p.z * 97.0 + p.y * 61.0 + sin(p.x * 5.0) * 2.0);
-  return clamp(rings * 0.72 + fibre * 0.22, 0.0, 1.0);
+  float fibre = 0.5 + 0.5 * sin(p.z * 61.0 + p.y * 43.0 + sin(p.x * 3.0) * 2.0);
+  return clamp(rings * 0.55 + fibre * 0.18, 0.0, 1.0);
 #elif PATTERN == 4
-  vec2 uv = faceCoords(p, n);
-  float d = length(fract(uv) - 0.5);
+  float d = length(fract(vPatternUv) - 0.5);
   float w = fwidth(d) + 0.001;
   return 1.0 - smoothstep(0.27 - w, 0.27 + w, d);
 #else
-  float v = vnoise(p * 2.0) * 0.65 + vnoise(p * 5.3) * 0.35;
+  float v = vnoise(vLocal * 2.0) * 0.65 + vnoise(vLocal * 5.3) * 0.35;
   return smoothstep(0.3, 0.75, v);
 #endif
 }
 #endif
 void main() {
-  vec3 N = normalize(vNormal);
-  if (!gl_FrontFacing) N = -N;
   vec3 base = vColor.rgb;
 #if PATTERN != 0
-  base = mix(base, vPattern.rgb, patternMask(vLocal, vLocalNormal) * vParams.w);
+  base = mix(base, vPattern.rgb, patternMask() * vPattern.a);
 #endif
   // Soft shadow: bilinear comparisons around the point (how many is the
   // quality setting). Outside the map the border reads as lit.
@@ -222,23 +232,18 @@ void main() {
   // screen size it reads as four, at half the cost.
   vec2 q = mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? o : vec2(-o.y, o.x);
   float sh = (texture(uShadowMap, vec3(c.xy - q, c.z)) + texture(uShadowMap, vec3(c.xy + q, c.z))) * 0.5;
-#else
+#elif TAPS == 1
   float sh = texture(uShadowMap, c);
+#else
+  float sh = 1.0;
 #endif
-  sh = mix(1.0, sh, vParams.z);
-  float ndl = dot(N, uToLight);
-  float lit = max(ndl, 0.0) * sh;
-  float t = max(dot(N, normalize(vHalf)), 0.0);
-  // Schlick's stand-in for pow(t, n): one division instead of exp and log.
-  float spec = t / (vParams.x - vParams.x * t + t) * vParams.y * lit;
-  vec3 col = base * (vAmbient + uLightColor * lit) + uLightColor * spec + vAdd;
+  sh = mix(1.0, sh, vReceive);
+  vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
   // A soft shoulder instead of a hard clip, so that sunlit pale surfaces
   // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
   col = min(col, 0.6) + e - e * e * 0.625;
-  col = mix(col, uFogColor, vFog);
   fragColor = vec4(col * vColor.a, vColor.a);
-
 }
 )";
 
@@ -251,7 +256,7 @@ layout(location=5) in vec4 iM2;
 layout(location=6) in vec4 iSize;
 uniform mat4 uLightViewProj;
 void main() {
-#if ROUNDED
+#if ROUNDED == 1
   vec3 local = aPos * (iSize.xyz * 0.5 - vec3(iSize.w)) + aNormal * iSize.w;
 #else
   vec3 local = aPos * iSize.xyz;
@@ -263,6 +268,25 @@ void main() {
 
 const char* kShadowFs = R"(
 void main() {}
+)";
+
+// The sky: a strip of rows across the screen, coloured per vertex.
+const char* kSkyVs = R"(#version 330 core
+layout(location=0) in vec2 aPos;
+layout(location=1) in vec3 aColor;
+out vec3 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
+}
 )";
 
 const char* kParticleVs = R"(#version 330 core
@@ -385,8 +409,8 @@ glm::mat4 ViewSetup::projection() const {
                           std::max(farClip, nearClip + 1e-3f));
 }
 
-std::string variant(const char* src, bool rounded, int pattern, int taps = 1) {
-  return std::string("#version 330 core\n#define TAPS ") + std::to_string(taps) + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define PATTERN " +
+std::string variant(const char* src, int shape, int pattern, int taps = 1) {
+  return std::string("#version 330 core\n#define TAPS ") + std::to_string(taps) + "\n#define ROUNDED " + std::to_string(shape) + "\n#define PATTERN " +
          std::to_string(pattern) + "\n" + src;
 }
 
@@ -407,25 +431,28 @@ void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, int s
 
 struct Renderer3D::Impl {
   // Made on first use: most scenes use a few of the patterns.
-  std::optional<Program> mesh[2][kPatterns];
+  // By shape: plain, rounded box, plane (lit from both sides).
+  std::optional<Program> mesh[3][kPatterns];
   int meshTaps = 0;
   std::optional<Program> shadow[2];
-  Program& meshProgram(bool rounded, int pattern, int taps) {
+  Program& meshProgram(int shape, int pattern, int taps) {
     if (taps != meshTaps) {
       for (auto& byPattern : mesh)
         for (auto& p : byPattern) p.reset();
       meshTaps = taps;
     }
-    auto& p = mesh[rounded][pattern];
-    if (!p) p.emplace("mesh", variant(kMeshVs, rounded, pattern, taps).c_str(), variant(kMeshFs, rounded, pattern, taps).c_str());
+    auto& p = mesh[shape][pattern];
+    if (!p) p.emplace("mesh", variant(kMeshVs, shape, pattern, taps).c_str(), variant(kMeshFs, shape, pattern, taps).c_str());
     return *p;
   }
   Program& shadowProgram(bool rounded) {
     auto& p = shadow[rounded];
-    if (!p) p.emplace("shadow", variant(kShadowVs, rounded, 0).c_str(), variant(kShadowFs, rounded, 0).c_str());
+    if (!p) p.emplace("shadow", variant(kShadowVs, rounded ? 1 : 0, 0).c_str(), variant(kShadowFs, rounded ? 1 : 0, 0).c_str());
     return *p;
   }
   Program particle{"particles", kParticleVs, kParticleFs};
+  Program sky{"sky", kSkyVs, kSkyFs};
+  GLuint skyVao = 0, skyVbo = 0;
   std::array<MeshGl, kKinds> meshes;
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -488,6 +515,16 @@ struct Renderer3D::Impl {
     }
     glBindVertexArray(0);
 
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(skyVao);
+    glGenBuffers(1, &skyVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+
     glGenTextures(1, &litTex);
     glBindTexture(GL_TEXTURE_2D, litTex);
     const float one = 1.0f;
@@ -524,6 +561,8 @@ struct Renderer3D::Impl {
     glDeleteBuffers(1, &particleVbo);
     glDeleteTextures(1, &spriteTex);
     glDeleteTextures(1, &litTex);
+    glDeleteBuffers(1, &skyVbo);
+    glDeleteVertexArrays(1, &skyVao);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
@@ -661,9 +700,10 @@ void Renderer3D::draw(GLuint target) {
     for (auto& list : d.items)
       for (auto& it : list) {
         if (!it.key) continue;
-        const Placement pl{it.gpu.m0, it.gpu.m1, it.gpu.m2, it.gpu.size};
+        Placement pl{it.gpu.m0, it.gpu.m1, it.gpu.m2, it.gpu.size};
         auto f = d.placements.find(it.key);
-        it.still = f != d.placements.end() && f->second == pl;
+        if (f != d.placements.end() && f->second.same(pl)) pl.stillFrames = f->second.stillFrames + 1;
+        it.still = pl.stillFrames >= kStillAfterFrames;
         next.emplace(it.key, pl);
       }
     d.placements.swap(next);
@@ -672,7 +712,7 @@ void Renderer3D::draw(GLuint target) {
   // --- shadow fit: the scene within the shadow distance of the camera, on a
   // coarse grid so that it (and the cached map of still casters) stays put
   // while the camera moves about ---
-  const bool wantShadows = d.light.present && d.light.shadows;
+  const bool wantShadows = d.light.present && d.light.shadows && shadowTaps > 0;
   glm::mat4 lightViewProj(1);
   bool shadowsOn = false;
   float texelWorld = 0.05f;
@@ -869,25 +909,37 @@ void Renderer3D::draw(GLuint target) {
   // --- main pass ---
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  // The sky in horizontal bands of plain clears: each band has the colour of
-  // the view ray through its middle. A shaded full-screen pass would cost as
-  // much as the whole scene does on a software rasteriser.
+  // The sky: rows of the colour of the view ray through them, drawn with
+  // the simplest shader there is (a shaded full-screen pass would cost as
+  // much as the scene on a software rasteriser).
   {
     const glm::mat4 inv = glm::inverse(viewProj);
-    const int h = viewport[3], bands = std::clamp(h / 12, 1, 96);
-    glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < bands; ++i) {
-      const int y0 = viewport[1] + h * i / bands, y1 = viewport[1] + h * (i + 1) / bands;
-      const float ndcY = ((y0 + y1) * 0.5f - viewport[1]) / h * 2 - 1;
+    constexpr int kRows = 24;
+    float strip[(kRows + 1) * 2 * 5];
+    for (int i = 0; i <= kRows; ++i) {
+      const float ndcY = -1 + 2.0f * i / kRows;
       const glm::vec4 a = inv * glm::vec4(0, ndcY, -1, 1), b = inv * glm::vec4(0, ndcY, 1, 1);
       const glm::vec3 dir = glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w);
-      const float t = glm::smoothstep(-0.15f, 0.6f, dir.y);
-      const glm::vec3 c = glm::mix(d.env.skyBottom, d.env.skyTop, t);
-      glScissor(viewport[0], y0, viewport[2], y1 - y0);
-      glClearColor(c.r, c.g, c.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
+      const glm::vec3 c = glm::mix(d.env.skyBottom, d.env.skyTop, glm::smoothstep(-0.15f, 0.6f, dir.y));
+      for (int side = 0; side < 2; ++side) {
+        float* v = strip + (i * 2 + side) * 5;
+        v[0] = side ? 1.0f : -1.0f;
+        v[1] = ndcY;
+        v[2] = c.r;
+        v[3] = c.g;
+        v[4] = c.b;
+      }
     }
-    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    d.sky.use();
+    glBindVertexArray(d.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof strip, strip, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, (kRows + 1) * 2);
+    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -902,8 +954,11 @@ void Renderer3D::draw(GLuint target) {
 
   const glm::vec3 lightColor = d.light.present ? d.light.color * d.light.intensity : glm::vec3(0);
   Program* current = nullptr;
-  auto useMesh = [&](bool rounded, int pattern) -> Program& {
-    Program& prog = d.meshProgram(rounded, pattern, std::clamp(shadowTaps, 1, 4));
+  auto shapeOf = [](int kind) {
+    return kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : kind == static_cast<int>(MeshKind::Plane) ? 2 : 0;
+  };
+  auto useMesh = [&](int shape, int pattern) -> Program& {
+    Program& prog = d.meshProgram(shape, pattern, shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0);
     if (&prog == current) return prog;
     current = &prog;
     prog.use();
@@ -934,7 +989,7 @@ void Renderer3D::draw(GLuint target) {
     const int k = kb.first;
     const Batch& b = *kb.second;
     MeshGl& m = d.meshes[k];
-    useMesh(k == static_cast<int>(MeshKind::RoundedBox), b.pattern);
+    useMesh(shapeOf(k), b.pattern);
     // A plane is one-sided in the data but should read from below too.
     if (static_cast<MeshKind>(k) == MeshKind::Plane) glDisable(GL_CULL_FACE);
     glBindVertexArray(m.lod[b.lod].vao);
@@ -957,7 +1012,7 @@ void Renderer3D::draw(GLuint target) {
     current = nullptr;
     for (const Transparent& t : transparents) {
       MeshGl& m = d.meshes[t.kind];
-      useMesh(t.kind == static_cast<int>(MeshKind::RoundedBox), t.pattern);
+      useMesh(shapeOf(t.kind), t.pattern);
       glBindVertexArray(m.lod[0].vao);
       Impl::pointInstances(m, t.index);
       glDrawElementsInstanced(GL_TRIANGLES, m.lod[0].indexCount, GL_UNSIGNED_INT, nullptr, 1);

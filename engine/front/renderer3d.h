@@ -82,7 +82,7 @@ class Renderer3D {
   const RenderStats& stats() const { return stats_; }
 
   int shadowMapSize = 1024;
-  int shadowTaps = 2;            // bilinear comparisons per pixel: 1, 2 or 4
+  int shadowTaps = 2;            // bilinear comparisons per pixel: 1, 2 or 4; 0 draws no shadows
 
  private:
   struct Impl;

@@ -10,6 +10,7 @@
 #include "engine/front/mixer.h"
 #include "engine/front/particle_sim.h"
 #include "engine/front/renderer3d.h"
+#include "engine/front/text_layout.h"
 #include "engine/front/ui_painter.h"
 #include "engine/media/media.h"
 #include "engine/scene/runtime.h"
@@ -64,10 +65,24 @@ class UiDrawer {
 
  private:
   struct Style;
-  void node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject& o, Style st);
+  struct CachedText {
+    std::weak_ptr<Life> life;
+    std::string text;
+    Color color{1};
+    bool rich = true;
+    TextStyle style;
+    glm::vec2 size{0};
+    uint64_t generation = 0;
+    TextBlock block;
+    bool used = false;
+  };
+  void node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject& o, const ScreenRect& r);
   void picture(UiPainter& p, const Xform& x, glm::vec2 min, glm::vec2 max, const std::string& name, Color c,
                float cornerRadius, float unit, bool pressed);
+  const TextBlock& layout(FontAtlas& font, const Text& t, const TextStyle& ts, glm::vec2 size);
   std::set<std::string> warned_;
+  std::map<const GameObject*, glm::vec2> pressCentres_;
+  std::map<const Text*, CachedText> texts_;
 };
 
 // Full-screen pictures drawn over the 3D view and under the UI: a playing

@@ -10,23 +10,14 @@
 #include "engine/ui/ui.h"
 
 namespace engine::front {
-namespace {
-
-Color disabledLook(Color c) {
-  const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
-  return Color(glm::mix(glm::vec3(c), glm::vec3(grey * 0.92f), 0.75f), c.a * 0.7f);
-}
-
-}  // namespace
 
 struct UiDrawer::Style {
   bool disabled = false;
   bool pressed = false;
   glm::vec2 pressCenter{0};
-  float pressScale = 1;
   int joystickPart = 0;  // 1 base, 2 handle: drawn with the default picture if they have none
   Color tint(Color c) const {
-    if (disabled) return disabledLook(c);
+    if (disabled) return Color(glm::vec3(c), c.a * 0.75f);
     if (pressed) return Color(glm::vec3(c) * 0.86f, c.a);
     return c;
   }
@@ -48,35 +39,47 @@ void UiDrawer::picture(UiPainter& p, const Xform& x, glm::vec2 min, glm::vec2 ma
   p.rect(x, min, max, s);
 }
 
-void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject& o, Style st) {
-  if (!o.activeInHierarchy()) return;
-  UiSystem& ui = rt.ui();
-  const float unit = ui.scaleFactor();
-  const ScreenRect r = ui.screenRect(o);
+void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject& o, const ScreenRect& r) {
+  // What the controls above it say about its look: greyed out under a
+  // control that cannot be used, shrunk and darker under a pressed button.
+  Style st;
+  for (const GameObject* a = &o; a; a = a->parent()) {
+    if (auto* b = a->getComponent<Button>(); b && b->enabled()) {
+      if (!b->interactable) st.disabled = true;
+      else if (b->pressed() && !st.pressed) {
+        st.pressed = true;
+        auto it = pressCentres_.find(a);
+        if (it != pressCentres_.end()) st.pressCenter = it->second;
+      }
+    }
+    if (auto* t = a->getComponent<Toggle>(); t && t->enabled() && !t->interactable) st.disabled = true;
+    if (auto* sl = a->getComponent<Slider>(); sl && sl->enabled() && !sl->interactable) st.disabled = true;
+    if (a->getComponent<Canvas>()) break;
+  }
+  if (const GameObject* parent = o.parent(); parent && o.siblingIndex() == 0) {
+    if (auto* j = parent->getComponent<Joystick>(); j && j->enabled()) st.joystickPart = 1;
+    const GameObject* grand = parent->parent();
+    if (grand && parent->siblingIndex() == 0)
+      if (auto* j = grand->getComponent<Joystick>(); j && j->enabled()) st.joystickPart = 2;
+  }
+
+  const float unit = rt.ui().scaleFactor();
   Xform x;
   x.pivot = r.pivot;
   x.rotation = r.rotation;
   x.scale = r.scale;
-  x.pressCenter = st.pressCenter;
-  x.pressScale = st.pressScale;
-
   const Button* button = o.getComponent<Button>();
-  if (button && button->enabled()) {
-    if (!button->interactable) {
-      st.disabled = true;
-    } else if (button->pressed()) {
-      st.pressed = true;
-      st.pressCenter = x.apply((r.min + r.max) * 0.5f);
-      st.pressScale = 0.94f;
-      x.pressCenter = st.pressCenter;
-      x.pressScale = st.pressScale;
-    }
+  if (button && button->enabled() && button->interactable && button->pressed()) {
+    // Children of a pressed button shrink about the same point.
+    x.pressScale = 1;
+    st.pressCenter = x.apply((r.min + r.max) * 0.5f);
+    pressCentres_[&o] = st.pressCenter;
   }
-  const Toggle* toggle = o.getComponent<Toggle>();
-  const Slider* slider = o.getComponent<Slider>();
-  const Joystick* stick = o.getComponent<Joystick>();
-  if (toggle && toggle->enabled() && !toggle->interactable) st.disabled = true;
-  if (slider && slider->enabled() && !slider->interactable) st.disabled = true;
+  if (st.pressed) {
+    x.pressCenter = st.pressCenter;
+    x.pressScale = 0.94f;
+  }
+  p.setGreyed(st.disabled ? 0.85f : 0.0f);
 
   const Image* img = o.getComponent<Image>();
   const bool drawImage = img && img->enabled();
@@ -86,6 +89,7 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
     p.panel(x, r.min, r.max, st.joystickPart == 1 ? "joystick_base" : "joystick_handle", st.tint(Color(1)), unit);
   }
 
+  const Toggle* toggle = o.getComponent<Toggle>();
   if (toggle && toggle->enabled()) {
     if (drawImage) {
       if (toggle->isOn) {
@@ -97,6 +101,7 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
     }
   }
 
+  const Slider* slider = o.getComponent<Slider>();
   if (slider && slider->enabled() && o.childCount() == 0) {
     const float range = slider->maxValue - slider->minValue;
     const float t = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
@@ -113,34 +118,44 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
 
   const Text* text = o.getComponent<Text>();
   if (text && text->enabled() && !text->text.empty()) {
-    const Color base = st.tint(text->color);
-    std::vector<TextRun> runs = text->richText ? parseRichText(text->text, base) : std::vector<TextRun>{{text->text, base}};
-    if (st.disabled || st.pressed)
-      for (TextRun& run : runs) run.color = st.tint(run.color);
     TextStyle ts;
     ts.sizePx = text->fontSize * unit;
     ts.align = text->alignment;
     ts.bold = text->bold;
     ts.wrap = text->wrap;
-    const TextBlock block = layoutText(font, runs, ts, r.max - r.min);
-    p.text(x, block, r.min, ts.sizePx, text->outline);
+    const TextBlock& block = layout(font, *text, ts, r.max - r.min);
+    p.text(x, block, r.min, ts.sizePx, text->outline, st.disabled ? 0.75f : 1.0f, st.pressed ? 0.86f : 1.0f);
   }
+  p.setGreyed(0);
+}
 
-  const bool isStick = stick && stick->enabled();
-  for (size_t i = 0; i < o.childCount(); ++i) {
-    const GameObject& ch = o.child(i);
-    // A canvas inside a canvas is drawn in its own sorting order.
-    if (auto* cv = ch.getComponent<Canvas>(); cv && cv->enabled()) continue;
-    Style cs = st;
-    cs.joystickPart = 0;
-    if (isStick && i == 0) cs.joystickPart = 1;
-    if (st.joystickPart == 1 && i == 0) cs.joystickPart = 2;
-    node(rt, p, font, ch, cs);
+const TextBlock& UiDrawer::layout(FontAtlas& font, const Text& t, const TextStyle& ts, glm::vec2 size) {
+  // Laid out again only when something that shapes it changed.
+  CachedText& c = texts_[&t];
+  if (!c.life.expired() && c.life.lock() == t.lifeToken() && c.text == t.text && c.color == t.color && c.rich == t.richText &&
+      c.style.sizePx == ts.sizePx && c.style.align == ts.align && c.style.bold == ts.bold && c.style.wrap == ts.wrap &&
+      c.size == size && c.generation == font.generation()) {
+    c.used = true;
+    return c.block;
   }
+  std::vector<TextRun> runs = t.richText ? parseRichText(t.text, t.color) : std::vector<TextRun>{{t.text, t.color}};
+  c.block = layoutText(font, runs, ts, size);
+  c.life = t.lifeToken();
+  c.text = t.text;
+  c.color = t.color;
+  c.rich = t.richText;
+  c.style = ts;
+  c.size = size;
+  c.generation = font.generation();
+  c.used = true;
+  return c.block;
 }
 
 void UiDrawer::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
-  for (Canvas* c : rt.ui().canvasesInOrder()) node(rt, p, font, c->gameObject(), Style{});
+  pressCentres_.clear();
+  for (auto& [k, c] : texts_) c.used = false;
+  rt.ui().forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) { node(rt, p, font, o, r); });
+  for (auto it = texts_.begin(); it != texts_.end();) it = it->second.used ? std::next(it) : texts_.erase(it);
 }
 
 }  // namespace engine::front

@@ -76,7 +76,9 @@ void main() {
 
 const char* kIconFs = R"(
 void main() {
-  fragColor = texture(uIcons, vUv) * vColor;
+  vec4 c = texture(uIcons, vUv) * vColor;
+  c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.3, 0.59, 0.11))), vExtra.x);
+  fragColor = c;
 }
 )";
 
@@ -113,7 +115,9 @@ void main() {
   float inner = clamp(0.5 - (dBody + bw) / aa, 0.0, 1.0);
   vec4 lipColor = vec4(vColor.rgb * 0.62, vColor.a);
   vec4 col = mix(vColor2, mix(lipColor, vColor, face), inner);
-  float shine = face * clamp((p.y - fc.y) / aa, 0.0, 1.0) * smoothstep(fh.y, fh.y * 0.2, p.y - fc.y);
+  // The gloss fades in over the middle of the face and out towards its top.
+  float rise = (p.y - fc.y) / max(fh.y, 1.0);
+  float shine = face * smoothstep(-0.1, 0.35, rise) * smoothstep(1.0, 0.5, rise);
   col.rgb += vec3(gloss * col.a) * shine;
   col *= body;
   fragColor = col + vColor3 * shadow * (1.0 - col.a);
@@ -127,6 +131,12 @@ Color hexc(uint32_t rgb, float a = 1) {
   return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
 }
 const Color kInk = hexc(0x2b1d24);
+
+Color grey(Color c, float amount) {
+  if (amount <= 0) return c;
+  const float g = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
+  return Color(glm::mix(glm::vec3(c), glm::vec3(g), amount), c.a);
+}
 
 }  // namespace
 
@@ -207,6 +217,12 @@ void UiPainter::begin(int width, int height) {
 void UiPainter::quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom,
                      Color color2, Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf) {
   modes_.push_back(mode);
+  if (greyed_ > 0) {
+    top = grey(top, greyed_);
+    bottom = grey(bottom, greyed_);
+    color2 = grey(color2, greyed_);
+    if (mode == kIcon) extra.x = greyed_;
+  }
   const glm::vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   const glm::vec2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
   const glm::vec2 locals[4] = {{-localHalf.x, -localHalf.y}, {localHalf.x, -localHalf.y}, {localHalf.x, localHalf.y}, {-localHalf.x, localHalf.y}};
@@ -241,7 +257,7 @@ void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const Pa
   const float span = max.y - min.y;
   auto colorAt = [&](float y) { return glm::mix(s.bottom, s.top, std::clamp((y - min.y) / std::max(span, 1e-3f), -1.0f, 2.0f)); };
   for (int i = 0; i < 4; ++i)
-    verts_.push_back({x.apply(corners[i]), glm::vec2(0), locals[i], colorAt(corners[i].y), s.border, s.shadow,
+    verts_.push_back({x.apply(corners[i]), glm::vec2(0), locals[i], grey(colorAt(corners[i].y), greyed_), grey(s.border, greyed_), s.shadow,
                       {half.x, half.y, radius, s.borderWidth}, {s.shadowBlur, s.shadowDrop, s.lip, s.gloss}});
 }
 
@@ -390,15 +406,15 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
   return true;
 }
 
-void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha) {
+void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha,
+                     float shade) {
   // Outline and weight in field units: the field changes by fieldPerPixel
   // per pixel at the base size.
   const float outlineEm = 0.11f;
   const float outlineField = std::min(0.42f, outlineEm * FontAtlas::kBaseEm * FontAtlas::fieldPerPixel());
   const Color rim(glm::vec3(kInk), 0.9f * alpha);
   for (const PlacedGlyph& g : block.glyphs) {
-    Color c = g.color;
-    c.a *= alpha;
+    Color c(glm::vec3(g.color) * shade, g.color.a * alpha);
     const float weight = g.fakeBold ? 0.07f : 0.0f;
     quad(kText, x, origin + g.min, origin + g.max, g.uv, c, c, Color(rim.r, rim.g, rim.b, rim.a * g.color.a), Color(0),
          glm::vec4(0), {outline ? outlineField : 0.0f, weight, 0, 0}, (g.max - g.min) * 0.5f);

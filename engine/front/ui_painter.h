@@ -56,7 +56,12 @@ class UiPainter {
   // `unit` is the size of one reference pixel on screen.
   bool panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_view name, Color tint, float unit, bool pressed = false);
   // A laid-out block whose origin is the rectangle's bottom-left `origin`.
-  void text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha = 1);
+  // `alpha` and `shade` fade and darken the whole block.
+  void text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha = 1,
+            float shade = 1);
+  // What is queued from now on is drawn greyed out by this much (0..1): the
+  // look of a control that cannot be used.
+  void setGreyed(float amount) { greyed_ = amount; }
   // Draws what was queued and clears the queue.
   void flush();
   size_t queuedVertices() const { return verts_.size(); }
@@ -93,6 +98,7 @@ class UiPainter {
   int width_ = 1, height_ = 1;
   std::unordered_map<std::string, int> iconSlots_;
   bool iconsDirty_ = false;
+  float greyed_ = 0;
   int drawCalls_ = 0;
 };
 

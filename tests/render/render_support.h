@@ -10,6 +10,8 @@
 #include "engine/front/front.h"
 #include "engine/front/renderer3d.h"
 #include "engine/front/scene_draw.h"
+#include "engine/front/pictures.h"
+#include "engine/data/log.h"
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/scene/game_object.h"

@@ -1,6 +1,8 @@
 // The 3D view: fixture scenes drawn in a hidden window and checked by pixel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "render/render_support.h"
 
 using namespace engine;
@@ -57,4 +59,27 @@ TEST(Render3D, ToyRoomFixtureDrawsItsMeshesShadowsParticlesAndInterface) {
   EXPECT_GT(st.particles, 10);
   EXPECT_GT(st.uiVertices, 200u);
   EXPECT_EQ(rig.rt.errorsCaught(), 0);
+}
+
+TEST(Render3D, AVisibleWindowSavesTheFrameItShowed) {
+  REQUIRE_DISPLAY();
+  Runtime rt;
+  FrontConfig fc;
+  fc.vsync = false;
+  fc.audio = false;
+  Front front(rt, fc);
+  Scene& s = rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  front.setCameraOverride(lookFrom({0, 1.5f, -8}, {0, 0, 0}));
+  rt.frame();
+  front.render();
+  const std::string file = ::testing::TempDir() + "/visible_shot.png";
+  ASSERT_TRUE(front.saveScreenshot(file));
+  const Pixels px = front.readPixels();
+  ASSERT_GT(px.width, 0);
+  const glm::u8vec4 c = px.at(px.width / 2, px.height / 2);
+  EXPECT_GT(c.r, 120);
+  EXPECT_LT(c.g, c.r / 2);
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }

@@ -1,0 +1,182 @@
+#ifdef TOYLAUNCH_HAS_FRONT
+#include "app/windowed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/options.h"
+#include "engine/data/log.h"
+#include "engine/front/front.h"
+#include "engine/scene/runtime.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string timestampName() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "toylaunch-%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// F12: a new file each time, never over an older one.
+std::filesystem::path nextScreenshot(const std::filesystem::path& dir) {
+  const std::string base = timestampName();
+  std::filesystem::path p = dir / (base + ".png");
+  for (int i = 2; std::filesystem::exists(p); ++i) p = dir / (base + "-" + std::to_string(i) + ".png");
+  return p;
+}
+
+// The window, or nullptr (logged) when it cannot be had.
+std::unique_ptr<engine::Front> openFront(engine::Runtime& rt, const engine::FrontConfig& fc) {
+  try {
+    return std::make_unique<engine::Front>(rt, fc);
+  } catch (const std::runtime_error& e) {
+    engine::Log::error(std::string("toylaunch: ") + e.what());
+    return nullptr;
+  }
+}
+
+bool keepGoing(engine::Runtime& rt, const WindowOptions& o) {
+  if (rt.quitRequested()) return false;
+  return !o.afterFrame || o.afterFrame(rt);
+}
+
+int screenshotRun(engine::Runtime& rt, const WindowOptions& o) {
+  engine::FrontConfig fc;
+  fc.width = o.width;
+  fc.height = o.height;
+  fc.hidden = true;
+  fc.audio = false;
+  auto window = openFront(rt, fc);
+  if (!window) return 6;
+  engine::Front& front = *window;
+  // Frames of the runtime's fixed length, as a headless run has them, so
+  // that the picture shows the same moment every time.
+  bool going = true;
+  while (going && rt.clock().time() + 1e-9 < o.screenshotAt) {
+    front.pumpEvents();
+    rt.frame();
+    front.update();
+    going = keepGoing(rt, o);
+  }
+  if (!rt.quitRequested() && rt.clock().frameCount() == 0) rt.frame();
+  front.render();
+  if (!front.saveScreenshot(o.screenshot)) return 7;
+  engine::Log::info("frame at " + std::to_string(rt.clock().time()) + " s written to " + o.screenshot);
+  return 0;
+}
+
+int benchRun(engine::Runtime& rt, const WindowOptions& o) {
+  engine::FrontConfig fc;
+  fc.width = o.width;
+  fc.height = o.height;
+  fc.fullscreen = o.fullscreen;
+  fc.vsync = false;
+  auto window = openFront(rt, fc);
+  if (!window) return 6;
+  engine::Front& front = *window;
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(o.benchFrames));
+  auto prev = Clock::now();
+  const int warmUp = 30;
+  for (int i = 0; i < warmUp + o.benchFrames; ++i) {
+    if (!front.pumpEvents()) break;
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - prev).count();
+    prev = now;
+    if (i > warmUp) ms.push_back(dt * 1000);
+    rt.frame(i == 0 ? rt.config().frameTime : dt);
+    if (!keepGoing(rt, o)) break;
+    front.render();
+  }
+  if (ms.empty()) {
+    std::printf("bench: no frames were drawn\n");
+    return 0;
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2];
+  const glm::ivec2 size = front.drawableSize();
+  const engine::FrameStats& st = front.stats();
+  std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
+              ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
+  std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
+              "vertices, %d draw calls\n",
+              st.meshInstances, st.triangles, st.meshesCulled, st.shadowCasters, st.particles, st.uiVertices, st.drawCalls);
+  return 0;
+}
+
+}  // namespace
+
+WindowOptions windowOptionsFrom(const Options& o, const engine::Runtime& rt) {
+  WindowOptions w;
+  if (!o.size.empty()) {
+    int width = 0, height = 0;
+    if (std::sscanf(o.size.c_str(), "%dx%d", &width, &height) == 2 ||
+        std::sscanf(o.size.c_str(), "%dX%d", &width, &height) == 2) {
+      w.width = width;
+      w.height = height;
+    }
+  }
+  w.fullscreen = o.fullscreen && !o.windowed;
+  w.screenshot = o.screenshot;
+  w.screenshotAt = o.screenshotAt;
+  w.benchFrames = o.benchFrames;
+  w.screenshotDir = rt.config().dataDir.empty() ? std::filesystem::path("screenshots") : rt.config().dataDir / "screenshots";
+  return w;
+}
+
+int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
+  if (!o.screenshot.empty()) return screenshotRun(rt, o);
+  if (o.benchFrames > 0) return benchRun(rt, o);
+
+  engine::FrontConfig fc;
+  fc.width = o.width;
+  fc.height = o.height;
+  fc.fullscreen = o.fullscreen;
+  fc.vsync = o.vsync;
+  auto window = openFront(rt, fc);
+  if (!window) return 6;
+  engine::Front& front = *window;
+  auto prev = Clock::now();
+  bool first = true;
+  while (front.pumpEvents()) {
+    const auto now = Clock::now();
+    // The real time between frames; the runtime caps a long one (a drag of
+    // the window, a breakpoint) at a third of a second.
+    const double dt = first ? rt.config().frameTime : std::chrono::duration<double>(now - prev).count();
+    prev = now;
+    first = false;
+    rt.frame(dt);
+    if (!keepGoing(rt, o)) break;
+    if (!front.windowShown()) {
+      // Minimised: keep the game going, spare the drawing.
+      front.update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      continue;
+    }
+    front.render();
+    if (front.takeScreenshotRequest()) {
+      std::error_code ec;
+      std::filesystem::create_directories(o.screenshotDir, ec);
+      front.saveScreenshot(nextScreenshot(o.screenshotDir).string());
+    }
+  }
+  if (!rt.quitRequested()) rt.quit();
+  return 0;
+}
+
+}  // namespace app
+#endif

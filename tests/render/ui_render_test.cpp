@@ -1,0 +1,220 @@
+// The interface over the 3D view: texts, rich-text colours, canvases in
+// sorting order, pictures and the widgets' looks, checked by pixel.
+#include <gtest/gtest.h>
+
+#include "render/render_support.h"
+
+using namespace engine;
+using namespace render_support;
+
+namespace {
+
+// Pixels in [lo, hi) (screen pixels from the bottom-left) that pass `pred`.
+template <class Pred>
+int countPixels(const Pixels& px, glm::ivec2 lo, glm::ivec2 hi, Pred pred) {
+  int n = 0;
+  for (int y = std::max(0, lo.y); y < std::min(px.height, hi.y); ++y)
+    for (int x = std::max(0, lo.x); x < std::min(px.width, hi.x); ++x) n += pred(px.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool isBackdrop(glm::u8vec4 c) { return c.r < 40 && c.g < 40 && c.b < 40; }
+
+// An empty scene with a black full-screen image on a canvas: whatever the
+// tests draw shows against it.
+struct UiRig : Rig {
+  GameObject* canvas;
+  UiRig() {
+    Scene& s = rt.newEmptyScene();
+    canvas = &s.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject& bg = element(s, canvas, "bg", {0, 0}, {1, 1}, {0, 0});
+    bg.addComponent<Image>().color = {0, 0, 0, 1};
+  }
+  GameObject& text(const std::string& name, const std::string& str, glm::vec2 pos, glm::vec2 size, float fontSize = 80) {
+    GameObject& o = element(rt.scene(), canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, size, pos);
+    auto& t = o.addComponent<Text>();
+    t.text = str;
+    t.fontSize = fontSize;
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST(RenderUi, TextDrawsInsideItsRectAndNowhereElse) {
+  REQUIRE_DISPLAY();
+  UiRig rig;
+  GameObject& t = rig.text("txt", "Hello toys", {0, 0}, {700, 200});
+  Pixels px = rig.frame();
+  save(*rig.front, "ui_text");
+  const ScreenRect r = rig.rt.ui().screenRect(t);
+  const glm::ivec2 lo(r.min), hi(r.max);
+  const int inside = countPixels(px, lo, hi, [](glm::u8vec4 c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+  EXPECT_GT(inside, 300) << "white letters inside the rectangle";
+  // Outside the rectangle (with a margin for the outline) the backdrop stays.
+  const int margin = 6;
+  int outside = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      const bool near = x >= lo.x - margin && x < hi.x + margin && y >= lo.y - margin && y < hi.y + margin;
+      if (!near && !isBackdrop(px.at(x, y))) ++outside;
+    }
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(RenderUi, RichTextColourRunShowsItsColour) {
+  REQUIRE_DISPLAY();
+  UiRig rig;
+  // Left half plain white, right half a green run.
+  rig.text("txt", "WWWW<color=#20ff20>WWWW</color>", {0, 0}, {1000, 200}, 110);
+  Pixels px = rig.frame();
+  save(*rig.front, "ui_rich");
+  const int w = px.width, h = px.height;
+  auto green = [](glm::u8vec4 c) { return c.g > 180 && c.r < 100 && c.b < 100; };
+  auto white = [](glm::u8vec4 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  const glm::ivec2 band0(0, h / 2 - 40), band1(w / 2, h / 2 + 40);
+  EXPECT_GT(countPixels(px, band0, band1, white), 200);
+  EXPECT_EQ(countPixels(px, band0, band1, green), 0);
+  EXPECT_GT(countPixels(px, {w / 2, h / 2 - 40}, {w, h / 2 + 40}, green), 200);
+}
+
+TEST(RenderUi, HigherSortingOrderCoversLower) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  // The red canvas comes first in the scene but has the higher order.
+  GameObject& top = s.createObject("Top");
+  top.addComponent<Canvas>().sortingOrder = 5;
+  element(s, &top, "red", {0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}).addComponent<Image>().color = {1, 0, 0, 1};
+  GameObject& below = s.createObject("Below");
+  below.addComponent<Canvas>().sortingOrder = 1;
+  element(s, &below, "blue", {0, 0}, {1, 1}, {0, 0}).addComponent<Image>().color = {0, 0, 1, 1};
+  Pixels px = rig.frame();
+  const glm::u8vec4 mid = px.at(px.width / 2, px.height / 2), edge = px.at(5, 5);
+  EXPECT_GT(mid.r, 240);
+  EXPECT_LT(mid.b, 20);
+  EXPECT_GT(edge.b, 240);
+  // Swapping the orders swaps what shows.
+  top.component<Canvas>().sortingOrder = 0;
+  px = rig.frame();
+  EXPECT_GT(px.at(px.width / 2, px.height / 2).b, 240);
+}
+
+TEST(RenderUi, EveryPictureDrawsSomething) {
+  REQUIRE_DISPLAY();
+  UiRig rig;
+  // A grey backdrop, so that dark pictures (shadows, dim) show as well.
+  rig.canvas->child(0).component<Image>().color = {0.5f, 0.5f, 0.5f, 1};
+  std::vector<std::string> names;
+  for (auto n : front::iconNames()) names.emplace_back(n);
+  for (auto n : front::panelNames()) names.emplace_back(n);
+  // A grid of 8 columns of 120 x 120 reference pixels.
+  std::vector<GameObject*> cells;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const glm::vec2 pos(-420 + 120 * static_cast<float>(i % 8), 860 - 130 * static_cast<float>(i / 8));
+    GameObject& o = element(rig.rt.scene(), rig.canvas, names[i], {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, pos);
+    auto& img = o.addComponent<Image>();
+    img.picture = names[i];
+    cells.push_back(&o);
+  }
+  LogCapture log;
+  Pixels px = rig.frame();
+  save(*rig.front, "ui_pictures");
+  for (size_t i = 0; i < names.size(); ++i) {
+    const ScreenRect r = rig.rt.ui().screenRect(*cells[i]);
+    const int drawn = countPixels(px, glm::ivec2(r.min), glm::ivec2(r.max), [](glm::u8vec4 c) {
+      return std::abs(c.r - 128) > 12 || std::abs(c.g - 128) > 12 || std::abs(c.b - 128) > 12;
+    });
+    EXPECT_GT(drawn, 20) << names[i];
+  }
+  EXPECT_FALSE(log.containsSubstring("unknown picture"));
+}
+
+namespace {
+
+float saturation(glm::u8vec4 c) {
+  const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+  return mx > 0 ? (mx - mn) / mx : 0;
+}
+
+glm::ivec2 centre(const Runtime& rt, const GameObject& o) {
+  const ScreenRect r = const_cast<Runtime&>(rt).ui().screenRect(o);
+  return glm::ivec2((r.min + r.max) * 0.5f);
+}
+
+}  // namespace
+
+TEST(RenderUi, ButtonsLookPressedAndDisabledAndWidgetsShowTheirState) {
+  REQUIRE_DISPLAY();
+  UiRig rig;
+  Scene& s = rig.rt.scene();
+  auto button = [&](const std::string& name, glm::vec2 pos) -> GameObject& {
+    GameObject& b = element(s, rig.canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 150}, pos);
+    b.addComponent<Image>().picture = "button_green";
+    b.addComponent<Button>();
+    GameObject& label = element(s, &b, "label", {0, 0}, {1, 1}, {0, 0});
+    auto& t = label.addComponent<Text>();
+    t.text = "PLAY";
+    t.fontSize = 70;
+    t.bold = true;
+    return b;
+  };
+  GameObject& normal = button("normal", {-250, 500});
+  GameObject& disabled = button("disabled", {250, 500});
+  disabled.component<Button>().interactable = false;
+  GameObject& pressed = button("pressed", {-250, 250});
+
+  GameObject& on = element(s, rig.canvas, "toggleOn", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {150, 250});
+  on.addComponent<Toggle>().isOn = true;
+  GameObject& off = element(s, rig.canvas, "toggleOff", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {400, 250});
+  off.addComponent<Toggle>().isOn = false;
+  GameObject& slider = element(s, rig.canvas, "slider", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 80}, {0, 0});
+  slider.addComponent<Slider>().value = 0.25f;
+
+  GameObject& stick = element(s, rig.canvas, "Joystick", {0, 0}, {1, 0.4f}, {0, 0});
+  stick.addComponent<Joystick>();
+  GameObject& base = element(s, &stick, "Background", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300});
+  element(s, &base, "Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120});
+
+  // Hold the pointer on the "pressed" button and put a finger down low on
+  // the left for the joystick.
+  const glm::vec2 pressAt = glm::vec2(centre(rig.rt, pressed));
+  const glm::vec2 touchAt(rig.rt.screenWidth() * 0.25f, rig.rt.screenHeight() * 0.15f);
+  InputEvents ev;
+  ev.pointer.push_back({PointerEvent::Type::Down, 0, pressAt, false});
+  ev.pointer.push_back({PointerEvent::Type::Down, 7, touchAt, true});
+  rig.rt.input().push(ev);
+  Pixels px = rig.frame();
+  save(*rig.front, "ui_widgets");
+  ASSERT_TRUE(pressed.component<Button>().pressed());
+
+  // Sample each button's face just left of its label.
+  auto face = [&](const GameObject& b) {
+    const ScreenRect r = rig.rt.ui().screenRect(b);
+    return px.at(static_cast<int>(r.min.x + (r.max.x - r.min.x) * 0.12f), static_cast<int>(r.min.y + (r.max.y - r.min.y) * 0.55f));
+  };
+  const glm::u8vec4 n = face(normal), d = face(disabled), p = face(pressed);
+  EXPECT_GT(saturation(n), 0.35f);
+  EXPECT_LT(saturation(d), saturation(n) * 0.6f) << "a disabled button is greyed out";
+  EXPECT_LT(luminance(p), luminance(n)) << "a pressed button is darker";
+
+  // The switches: green track when on, grey when off.
+  const glm::u8vec4 onColour = px.at(centre(rig.rt, on).x - 12, centre(rig.rt, on).y);
+  const glm::u8vec4 offColour = px.at(centre(rig.rt, off).x + 12, centre(rig.rt, off).y);
+  EXPECT_GT(onColour.g, onColour.r + 40);
+  EXPECT_LT(saturation(offColour), 0.25f);
+
+  // The slider's fill reaches a quarter of the way, then the track is dark.
+  const ScreenRect sr = rig.rt.ui().screenRect(slider);
+  const int sy = static_cast<int>((sr.min.y + sr.max.y) * 0.5f);
+  const glm::u8vec4 filled = px.at(static_cast<int>(sr.min.x + (sr.max.x - sr.min.x) * 0.12f), sy);
+  const glm::u8vec4 empty = px.at(static_cast<int>(sr.min.x + (sr.max.x - sr.min.x) * 0.7f), sy);
+  EXPECT_GT(filled.r, 200);
+  EXPECT_LT(luminance(empty), 100);
+
+  // The joystick's base and handle are drawn where the finger went down.
+  EXPECT_GT(luminance(px.at(static_cast<int>(touchAt.x), static_cast<int>(touchAt.y))), 150) << "the handle under the finger";
+  const glm::ivec2 baseAt = centre(rig.rt, base);
+  EXPECT_LT(glm::length(glm::vec2(baseAt) - touchAt), 4.0f);
+}
