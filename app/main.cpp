@@ -6,6 +6,9 @@
 
 #include "app/options.h"
 #include "app/save_tools.h"
+#ifdef TOYLAUNCH_HAS_FRONT
+#include "app/windowed.h"
+#endif
 #include "engine/data/files.h"
 #include "engine/data/log.h"
 #include "engine/data/random.h"
@@ -193,7 +196,25 @@ int main(int argc, char** argv) {
     } else {
       startScene(rt, o);
     }
-    int code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr);
+    int code = 0;
+    if (o.headless) {
+      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr);
+    } else {
+#ifdef TOYLAUNCH_HAS_FRONT
+      app::WindowOptions w = app::windowOptionsFrom(o, rt);
+      w.afterFrame = [&](engine::Runtime& r) {
+        if (games) games->afterFrame();
+        if (o.printThrows) printer.poll();
+        if (games && games->done()) return false;
+        if ((!o.script.empty() || !o.replay.empty()) && r.input().sourcesFinished()) return false;
+        return true;
+      };
+      code = app::runWindowed(rt, w);
+#else
+      engine::Log::error("this build has no window front end; run with --headless");
+      code = 6;
+#endif
+    }
     rt.quit();
     if (!o.report.empty() && !report.write(o.report)) code = code ? code : 5;
     return code;

@@ -314,7 +314,6 @@ struct RawWorld {
         }
         c = std::move(g);
       }
-      c->setOverrideNumSolverIterations(20);
       world.addConstraint(c.get(), true);
       constraints.push_back(std::move(c));
     }

@@ -5,6 +5,7 @@
 //
 //   bench_wall_tuning [--seeds N] [--holds 0.5,1,2] [--cars 0,5] [--hero H] [--no-steer]
 //   bench_wall_tuning --games [--seeds N] [--cars ..] [--hero H]
+//   bench_wall_tuning --trace --cars 0 --holds 3 [--seeds S]   one throw followed, seed S
 //
 // With --games, each seed plays one whole game with the bot finding its own
 // hold, as the autoplay does: how often a throw reaches the shelves, the
@@ -131,6 +132,78 @@ GameFigures playGame(int car, int hero, uint64_t seed) {
   return f;
 }
 
+// Writes down every contact of the rag doll's parts, for --trace.
+struct ContactTracer : engine::Behaviour<ContactTracer> {
+  const engine::Runtime* rt = nullptr;
+  void note(const char* what, const engine::Contact& c) {
+    const glm::vec3 p = gameObject().position();
+    std::printf("  %6.2f  %-6s %-5s %-16s at (%5.1f %5.1f %6.1f)\n", rt->clock().time(), what,
+                gameObject().name().c_str(), c.other ? c.other->name().c_str() : "?", p.x, p.y, p.z);
+  }
+  void onCollisionEnter(const engine::Contact& c) override { note("hit", c); }
+  void onTriggerEnter(const engine::Contact& c) override {
+    if (c.other && c.other->tag() != "Ground") note("enter", c);
+  }
+};
+
+// One throw, followed: the torso every 0.1 s and every contact of the body.
+void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
+  engine::RuntimeConfig cfg;
+  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
+  cfg.seed = seed;
+  engine::Runtime rt(cfg);
+  game::bootGame(rt);
+  rt.setSceneTable(game::gameSceneTable());
+  game::prepareWallGame(rt.prefs(), car, hero);
+  game::BotStyle style;
+  style.holdTime = hold;
+  style.steer = steer;
+  style.seed = seed;
+  rt.input().addSource(game::makeAutoplayBot(style));
+  rt.loadSceneNow(1);
+  auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
+  const double limit = rt.clock().time() + 60;
+  double next = 0, thrownAt = -1;
+  int lastState = -1;
+  while (gm.state != 4 && rt.clock().time() < limit) {
+    rt.frame();
+    const double now = rt.clock().time();
+    if (gm.state != lastState) {
+      std::printf("%6.2f  state %d\n", now, gm.state);
+      lastState = gm.state;
+    }
+    if (gm.state == 2 || gm.state == 1) {
+      auto& carObj = gm.carCont->gameObject();
+      if (now >= next) {
+        const auto* rb = carObj.getComponent<engine::Rigidbody>();
+        const glm::vec3 p = carObj.position(), v = rb ? rb->velocity() : glm::vec3(0);
+        std::printf("%6.2f  car   (%5.1f %5.1f %6.1f) v (%5.1f %5.1f %6.1f)\n", now, p.x, p.y, p.z, v.x, v.y, v.z);
+        next = now + 0.25;
+      }
+    }
+    if (gm.state == 3 && gm.manCont->torso) {
+      auto& torso = *gm.manCont->torso;
+      if (thrownAt < 0) {
+        thrownAt = now;
+        next = now;
+        std::printf("thrown: angle %.1f, car speed %.1f, side %.3f\n", gm.manCont->throwAngle, gm.manCont->CarSpeed,
+                    gm.manCont->throwRotation);
+        auto& body = *gm.manCont->activeMan;
+        for (size_t i = 0; i < body.childCount(); ++i) body.child(i).addComponent<ContactTracer>().rt = &rt;
+      }
+      if (now >= next) {
+        const auto* rb = torso.getComponent<engine::Rigidbody>();
+        const glm::vec3 p = torso.position(), v = rb ? rb->velocity() : glm::vec3(0);
+        std::printf("%6.2f  torso (%5.1f %5.1f %6.1f) v (%5.1f %5.1f %6.1f)\n", now - thrownAt, p.x, p.y, p.z, v.x,
+                    v.y, v.z);
+        next = now + 0.1;
+      }
+    }
+  }
+  std::printf("fly time %.2f, baskets %d, score %d\n", gm.manFlyTime, gm.scoreCount, gm.totalScore);
+  game::PlayGames::setRuntime(nullptr);
+}
+
 std::vector<double> parseList(const char* s) {
   std::vector<double> out;
   std::stringstream in(s);
@@ -143,7 +216,7 @@ std::vector<double> parseList(const char* s) {
 
 int main(int argc, char** argv) {
   int seeds = 20, hero = 0;
-  bool steer = true, games = false;
+  bool steer = true, games = false, trace = false;
   std::vector<double> holds = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
   std::vector<double> cars = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int i = 1; i < argc; ++i) {
@@ -154,12 +227,21 @@ int main(int argc, char** argv) {
     else if (a == "--hero" && i + 1 < argc) hero = std::atoi(argv[++i]);
     else if (a == "--no-steer") steer = false;
     else if (a == "--games") games = true;
+    else if (a == "--trace") trace = true;
     else {
       std::fprintf(stderr, "usage: %s [--seeds N] [--holds a,b,..] [--cars a,b,..] [--hero H] [--no-steer]\n", argv[0]);
       return 2;
     }
   }
   engine::Log::setQuiet(true);
+  if (trace) {
+    for (double carD : cars)
+      for (double hold : holds) {
+        std::printf("== car %d, hold %.2f, seed %d\n", static_cast<int>(carD), hold, seeds);
+        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer);
+      }
+    return 0;
+  }
   if (games) {
     std::printf("| car | throws | reached the wall | baskets per throw | fly time s | game score (mean) | gold paid (mean) |\n");
     std::printf("|---|---|---|---|---|---|---|\n");

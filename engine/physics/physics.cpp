@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/data/log.h"
 #include "engine/physics/physics_codecs.h"
@@ -26,7 +27,6 @@ constexpr float kLinearSleep = 0.3f;
 constexpr float kAngularSleep = 0.5f;
 constexpr float kCcdPenetration = 0.04f;
 constexpr float kRollingFriction = 0.01f;
-constexpr int kJointIterations = 20;
 constexpr float kLimitErp = 0.1f;
 constexpr float kJointFriction = 0.1f;  // torque per kg of the lighter body
 const glm::vec3 kDefaultGravity{0, -9.81f, 0};
@@ -60,10 +60,27 @@ btQuaternion bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 glm::quat gl(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 
 btTransform bodyPose(const GameObject& o) { return btTransform(bt(o.rotation()), bt(o.position())); }
-btTransform colliderPose(const Collider& c) {
-  const GameObject& o = c.gameObject();
-  return btTransform(bt(o.rotation()), bt(o.transformPoint(c.center)));
+btMatrix3x3 fromColumns(const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) {
+  return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
 }
+
+// The world lengths of an object's own axes: how much its shapes stretch.
+glm::vec3 axisScale(const glm::mat4& m) {
+  return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+}
+
+// Straight from the cached world matrix: moving pick-ups and shelves make
+// this the most frequent question of a step.
+btTransform colliderPose(const Collider& c, const glm::mat4& m) {
+  const glm::vec3 s = axisScale(m);
+  glm::vec3 x = s.x > 1e-12f ? glm::vec3(m[0]) / s.x : glm::vec3(1, 0, 0);
+  glm::vec3 y = glm::vec3(m[1]) - x * glm::dot(x, glm::vec3(m[1]));
+  const float ly = glm::length(y);
+  y = ly > 1e-12f ? y / ly : glm::normalize(glm::cross(glm::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), x));
+  const glm::vec3 z = glm::cross(x, y);
+  return btTransform(fromColumns(x, y, z), bt(glm::vec3(m * glm::vec4(c.center, 1))));
+}
+btTransform colliderPose(const Collider& c) { return colliderPose(c, c.gameObject().localToWorld()); }
 
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getFriction() + b->getFriction()) * 0.5f;
@@ -95,10 +112,6 @@ Stamp stampOf(const GameObject* o, const GameObject* stop) {
 bool isIdentity(const btTransform& t) {
   const btQuaternion q = t.getRotation();
   return t.getOrigin().length2() < 1e-12f && std::abs(std::abs(q.w()) - 1) < 1e-6f;
-}
-
-btMatrix3x3 fromColumns(const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) {
-  return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
 }
 
 glm::vec3 anyPerpendicular(const glm::vec3& a) {
@@ -135,9 +148,9 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
-ShapeKey shapeKeyOf(const Collider& c) {
+ShapeKey shapeKeyOf(const Collider& c, const glm::mat4& world) {
   ShapeKey k;
-  k.scale = glm::abs(c.gameObject().lossyScale());
+  k.scale = axisScale(world);
   k.center = c.center;
   switch (c.shape()) {
     case ShapeKind::Box: k.dims = glm::vec4(static_cast<const BoxCollider&>(c).size, 0); break;
@@ -150,22 +163,33 @@ ShapeKey shapeKeyOf(const Collider& c) {
   }
   return k;
 }
+ShapeKey shapeKeyOf(const Collider& c) { return shapeKeyOf(c, c.gameObject().localToWorld()); }
+
+glm::vec3 boxHalf(const ShapeKey& k) { return glm::max(glm::abs(glm::vec3(k.dims)) * k.scale * 0.5f, glm::vec3(kMinSize)); }
+
+// Bullet keeps the margin inside the box; a thin box needs a thin one.
+void sizeBox(btBoxShape& box, const glm::vec3& half) {
+  const float m = std::min({half.x, half.y, half.z});
+  const float margin = m < 0.2f ? m * 0.2f : 0.04f;
+  box.setMargin(margin);
+  box.setImplicitShapeDimensions(bt(half) - btVector3(margin, margin, margin));
+}
+
+float sphereRadius(const ShapeKey& k) {
+  return std::max(std::abs(k.dims.x) * std::max({k.scale.x, k.scale.y, k.scale.z}), kMinSize);
+}
 
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const ShapeKey& k) {
   const glm::vec3 s = k.scale;
   switch (c.shape()) {
     case ShapeKind::Box: {
-      const glm::vec3 h = glm::max(glm::abs(glm::vec3(k.dims)) * s * 0.5f, glm::vec3(kMinSize));
+      const glm::vec3 h = boxHalf(k);
       auto box = std::make_unique<btBoxShape>(bt(h));
-      // Bullet keeps the margin inside the box; a thin box needs a thin one.
-      const float m = std::min({h.x, h.y, h.z});
-      if (m < 0.2f) box->setMargin(m * 0.2f);
+      sizeBox(*box, h);
       return box;
     }
-    case ShapeKind::Sphere: {
-      const float r = std::max(std::abs(k.dims.x) * std::max({s.x, s.y, s.z}), kMinSize);
-      return std::make_unique<btSphereShape>(r);
-    }
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(sphereRadius(k));
     case ShapeKind::Capsule: {
       const int dir = std::clamp(static_cast<int>(k.dims.z), 0, 2);
       const float radial = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
@@ -207,6 +231,8 @@ struct ColliderHandle {
   BodyHandle* owner = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   ShapeKey key;
+  float bound = 0;  // radius of the ball round the shape
+  btVector3 fatMin{1, 1, 1}, fatMax{-1, -1, -1};  // the broadphase's box once it moves
   btTransform local = btTransform::getIdentity();  // in the owner's frame
   std::unique_ptr<btCollisionObject> object;       // static collider, or a trigger riding on a body
   bool objectInWorld = false;
@@ -305,6 +331,42 @@ struct Pair {
   btVector3 normal{0, 1, 0};  // from b towards a
 };
 
+// Marks a trigger pair that Bullet would have tested this step.
+constexpr int kTriggerDue = 0x7452;  // kept in btBroadphasePair::m_internalTmpValue
+
+// A trigger meeting only asks whether the two overlap: the engine answers
+// that itself after the step, without Bullet's contact points (which cost
+// a penetration depth for every body deep inside a trigger box).
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
+  pair.m_internalTmpValue = d.needsCollision(o0, o1) ? kTriggerDue : 0;
+}
+
+// Calls fn(collider, world transform) for each collider an object carries.
+template <class F>
+void forParts(const btCollisionObject* o, F&& fn) {
+  if (o->getUserIndex() == kColliderObject) {
+    fn(static_cast<ColliderHandle*>(o->getUserPointer()), o->getWorldTransform());
+  } else if (o->getUserIndex() == kBodyObject) {
+    const auto* b = static_cast<const BodyHandle*>(o->getUserPointer());
+    for (ColliderHandle* c : b->sensorBody ? b->sensors : b->solids) fn(c, o->getWorldTransform() * c->local);
+  }
+}
+
+bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHandle& b, const btTransform& tb) {
+  const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+  const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+  btGjkEpaSolver2::sResults r;
+  // Distance works on the shapes without their margins.
+  if (!btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r)) return true;
+  return r.distance < sa->getMargin() + sb->getMargin();
+}
+
 enum class EventType { Exit, Enter, Stay };
 struct Event {
   EventType type;
@@ -340,7 +402,8 @@ struct PhysicsWorld::Impl {
   uint32_t nextId = 1;
   const Scene* syncedScene = nullptr;
   uint64_t syncedEpoch = 0;
-  std::vector<btCollisionObject*> movedStatics;
+  int moveMark = 1;      // stamps the statics moved before this step
+  bool moved = false;
   std::vector<std::pair<ColliderHandle*, float>> sweepHits;
   std::vector<Pair> prev, cur, enterBuf, stayBuf;
   std::vector<Event> events;
@@ -381,6 +444,7 @@ struct PhysicsWorld::Impl {
   void teleport(BodyHandle& b);
   void moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index);
   void moveStatic(ColliderHandle& c);
+  void wakeTouched();
   void syncSensors();
   void integrate(btScalar dt);
   void sweep(BodyHandle& b);
@@ -412,6 +476,7 @@ JointHandle::~JointHandle() {
 PhysicsWorld::Impl::Impl(Runtime& r)
     : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.impl = this;
+  dispatcher.setNearCallback(&nearCallback);
   // Static colliders are moved by us only; their boxes need no refresh each step.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(bt(gravity));
@@ -596,6 +661,8 @@ void PhysicsWorld::Impl::ensureShape(ColliderHandle& c) {
   if (c.shape && k == c.key) return;
   c.key = k;
   c.shape = makeShape(*c.comp, k);
+  btVector3 centre;
+  c.shape->getBoundingSphere(centre, c.bound);
   if (c.object) c.object->setCollisionShape(c.shape.get());
 }
 
@@ -908,9 +975,6 @@ void PhysicsWorld::Impl::tryBuild(JointHandle& j) {
       j.framesSet = true;
     }
     j.c = makeConstraint(jc, A, B, j.fa, j.fb);
-    // Rag dolls hit walls at 80 units/s: joints get more solver passes than
-    // contacts, or limbs jam past their limits.
-    j.c->setOverrideNumSolverIterations(kJointIterations);
     j.a = a;
     j.b = b;
   }
@@ -943,8 +1007,10 @@ void PhysicsWorld::Impl::step(double stepDt) {
   dt = static_cast<float>(stepDt);
   syncSettings();
   resolve();
+  ++moveMark;
   syncTransforms();
   if (ownershipDirty || shapesDirty || jointsDirty || orderDirty) resolve();
+  wakeTouched();
   syncSensors();
   for (BodyHandle* b : bodies) {
     if (!b->inWorld) continue;
@@ -955,9 +1021,8 @@ void PhysicsWorld::Impl::step(double stepDt) {
   }
   world.stepSimulation(dt, 0);
   ++steps;
-  for (btCollisionObject* o : movedStatics) o->forceActivationState(ISLAND_SLEEPING);
-  movedStatics.clear();
   writeBack();
+  syncSensors();
   gather();
   diff();
   deliver();
@@ -1058,20 +1123,65 @@ void PhysicsWorld::Impl::teleport(BodyHandle& b) {
 
 void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   btCollisionObject& o = *c.object;
-  const ShapeKey k = shapeKeyOf(*c.comp);
+  const glm::mat4& m = c.comp->gameObject().localToWorld();
+  const ShapeKey k = shapeKeyOf(*c.comp, m);
+  o.setWorldTransform(colliderPose(*c.comp, m));
   if (!(k == c.key)) {
-    world.removeCollisionObject(&o);
-    ensureShape(c);
-    o.setWorldTransform(colliderPose(*c.comp));
-    const int group = c.trigger ? kStaticTrigger : kStaticSolid;
-    world.addCollisionObject(&o, group, maskOf(group));
-  } else {
-    o.setWorldTransform(colliderPose(*c.comp));
-    world.updateSingleAabb(&o);
+    if (c.comp->shape() != ShapeKind::Capsule && c.key.dims.w == k.dims.w) {
+      // Scaled by a tween every frame (the webs, a coin's punch): resized in
+      // place, which Bullet's algorithms read afresh each step.
+      c.key = k;
+      if (c.comp->shape() == ShapeKind::Box)
+        sizeBox(static_cast<btBoxShape&>(*c.shape), boxHalf(k));
+      else
+        static_cast<btSphereShape&>(*c.shape).setUnscaledRadius(sphereRadius(k));
+      btVector3 centre;
+      c.shape->getBoundingSphere(centre, c.bound);
+    } else {
+      // The pairs' algorithms hold the old shape.
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(), &dispatcher);
+      ensureShape(c);
+    }
   }
-  // Awake for one step, so that sleeping bodies next to it see the move.
-  o.forceActivationState(ACTIVE_TAG);
-  movedStatics.push_back(&o);
+  // The broadphase gets a loose box round the shape's bounding ball: the
+  // pick-ups turn in place and the shelves glide a little every frame, and a
+  // box that does not change costs it nothing.
+  const btScalar r = c.bound + gContactBreakingThreshold;
+  const btVector3& at = o.getWorldTransform().getOrigin();
+  const btVector3 lo = at - btVector3(r, r, r), hi = at + btVector3(r, r, r);
+  if (!(c.fatMin.x() <= lo.x() && c.fatMin.y() <= lo.y() && c.fatMin.z() <= lo.z() && hi.x() <= c.fatMax.x() &&
+        hi.y() <= c.fatMax.y() && hi.z() <= c.fatMax.z())) {
+    const btScalar slack = std::max(0.25f * c.bound, 0.1f);
+    c.fatMin = lo - btVector3(slack, slack, slack);
+    c.fatMax = hi + btVector3(slack, slack, slack);
+    broadphase.setAabb(o.getBroadphaseHandle(), c.fatMin, c.fatMax, &dispatcher);
+  }
+  o.setUserIndex2(moveMark);
+  moved = true;
+}
+
+// Sleeping bodies are not tested against statics; one that a static moved
+// into (or out of) wakes up to see it.
+void PhysicsWorld::Impl::wakeTouched() {
+  if (!moved) return;
+  moved = false;
+  auto sleeper = [](const btCollisionObject* o) -> btCollisionObject* {
+    BodyHandle* b = ownerOf(o);
+    return b && b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING ? b->body.get() : nullptr;
+  };
+  auto movedStatic = [this](const btCollisionObject* o) {
+    return o->getUserIndex() == kColliderObject && o->getUserIndex2() == moveMark &&
+           static_cast<const ColliderHandle*>(o->getUserPointer())->attach == Attach::Static;
+  };
+  btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (movedStatic(o0))
+      if (btCollisionObject* b = sleeper(o1)) b->activate(true);
+    if (movedStatic(o1))
+      if (btCollisionObject* b = sleeper(o0)) b->activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::syncSensors() {
@@ -1146,7 +1256,7 @@ void PhysicsWorld::Impl::integrate(btScalar stepDt) {
       t.getOrigin() -= rb.getTotalForce() * (rb.getInvMass() * 0.5f * stepDt * stepDt);
       rb.setCenterOfMassTransform(t);
     }
-    if (!b->solids.empty() && b->ccdRadius > 0) sweep(*b);
+    if (b->ccd && !b->solids.empty() && b->ccdRadius > 0) sweep(*b);
   }
 }
 
@@ -1156,7 +1266,7 @@ void PhysicsWorld::Impl::sweep(BodyHandle& b) {
   const btVector3 from = b.start * b.ccdCenter;
   const btVector3 to = end * b.ccdCenter;
   const btVector3 motion = to - from;
-  const float threshold = b.ccd ? 0.25f * b.ccdRadius : b.ccdRadius;
+  const float threshold = 0.25f * b.ccdRadius;
   if (motion.length2() <= threshold * threshold) return;
   // A sphere well inside the body, so that resting on a floor is no hit.
   const btSphereShape sphere(0.8f * b.ccdRadius);
@@ -1236,6 +1346,32 @@ void PhysicsWorld::Impl::gather() {
       ColliderHandle* c1 = colliderOf(o1, pt.m_index1);
       if (c0 && c1 && c0 != c1) pushPair(c0, c1, &pt);
     }
+  }
+  // Trigger meetings: tested where the step left them; pairs Bullet skipped
+  // (both asleep) keep what they had.
+  btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  const size_t before = prev.size();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& bp = pairs[i];
+    const auto* o0 = static_cast<const btCollisionObject*>(bp.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(bp.m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
+    const bool due = bp.m_internalTmpValue == kTriggerDue;
+    bp.m_internalTmpValue = 0;
+    forParts(o0, [&](ColliderHandle* c0, const btTransform& t0) {
+      forParts(o1, [&](ColliderHandle* c1, const btTransform& t1) {
+        if (c0 == c1) return;
+        if (due) {
+          if (overlaps(*c0, t0, *c1, t1)) pushPair(c0, c1, nullptr);
+          return;
+        }
+        const uint64_t key = c0->id < c1->id ? (static_cast<uint64_t>(c0->id) << 32) | c1->id
+                                             : (static_cast<uint64_t>(c1->id) << 32) | c0->id;
+        auto it = std::lower_bound(prev.begin(), prev.begin() + before, key,
+                                   [](const Pair& p, uint64_t k) { return p.key < k; });
+        if (it != prev.begin() + before && it->key == key) cur.push_back(*it);
+      });
+    });
   }
   for (BodyHandle* b : bodies)
     for (ColliderHandle* t : b->swept)
@@ -1343,13 +1479,7 @@ void PhysicsWorld::Impl::deliverSide(size_t index, bool flipped) {
       if (o->destroyRequested() || !o->activeInHierarchy()) break;
       Component* c = o->components()[k].get();
       if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
-      // One captured pointer keeps std::function from allocating per call.
-      struct Call {
-        Component* c;
-        void (Component::*fn)(const Contact&);
-        const Contact* ct;
-      } call{c, fn, &ct};
-      rt.guarded(c, name, [&call] { (call.c->*call.fn)(*call.ct); });
+      rt.guard(c, name, [&] { (c->*fn)(ct); });
       if (!live()) return;
     }
   }

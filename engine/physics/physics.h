@@ -28,16 +28,19 @@
 //    bodies do not collide with static colliders or with each other, so a
 //    body switched to kinematic while resting on the floor gets the exit of
 //    that contact.
+//  - Trigger overlaps are judged where the step leaves the colliders (a yes
+//    or no, without contact points); collisions where the step found them.
 //  - Exits are delivered before enters, enters before stays, each in the
 //    order the colliders were switched on. A collider switched back on counts
 //    as new: it gets its enters again.
 //  - Bodies fall asleep after 2 s below 0.3 units/s and 0.5 rad/s; a write to
 //    their transform, velocity or a force wakes them. Sleeping contacts stay
 //    (collision stay goes on every step).
-//  - Fast dynamic bodies (moving more than their own half thickness in a step,
-//    or a quarter of it with continuousCollision) sweep their path: they stop
-//    at static and kinematic solids in the way and get the enter of every
-//    trigger on the way, even one crossed within the step.
+//  - Bodies with continuousCollision sweep their path whenever they move more
+//    than a quarter of their half thickness in a step: they stop at static and
+//    kinematic solids in the way and get the enter of every trigger on the
+//    way, even one crossed within the step. Other bodies are tested where
+//    each step puts them (a limb held by its joint to a swept torso).
 //  - A body in free flight (no contact, no joint) advances with the exact
 //    path of the step's constant forces, so thrown things follow the
 //    textbook parabola; bodies in contact or jointed use the solver's
@@ -80,7 +83,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
-  bool continuousCollision = false;   // for fast bodies (the hero's torso)
+  bool continuousCollision = false;   // sweeps its path each step (the hero's torso)
   glm::bvec3 freezePosition{false};
   glm::bvec3 freezeRotation{false};
 
@@ -141,7 +144,7 @@ class SphereCollider : public Behaviour<SphereCollider, Collider> {
   ShapeKind shape() const override { return ShapeKind::Sphere; }
 };
 
-// Along the object's y axis; height includes both caps.
+// Along the object's axis `direction` (y unless set); height includes both caps.
 class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
  public:
   float radius = 0.5f;
@@ -179,8 +182,8 @@ class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
   float twistSpan = 30;
 };
 
-// Turns about `axis`; the limits bound the connected body's angle about it
-// (right-handed, degrees, 0 where the joint was made).
+// Turns about `axis`; the limits bound this object's angle about it against
+// the connected body (right-handed, degrees, 0 where the joint was made).
 class HingeJoint : public Behaviour<HingeJoint, Joint> {
  public:
   float lowLimit = -90;

@@ -59,6 +59,11 @@ TEST_P(WallAngle, HoldingToTheLimitThrowsJustAboveSixtyFive) {
   Game g(car);
   g.load();
   g.startDriving();
+  // On the way to the slow area neither the dial nor its text is up.
+  ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 1; }, 2));
+  g.rt->runFor(0.5);
+  EXPECT_FALSE(g.shown("angleBase"));
+  EXPECT_FALSE(g.shown("angleText"));
   ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 2; }, 20)) << "never reached the slow area";
   EXPECT_TRUE(g.shown("angleBase"));
   EXPECT_TRUE(g.shown("angleText"));

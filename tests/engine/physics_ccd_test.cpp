@@ -9,10 +9,9 @@ using namespace physics_test;
 
 TEST(PhysicsFastBodies, TorsoAt80StopsAtAThinWallAndEntersEveryTriggerOnTheWay) {
   struct Case {
-    bool continuous;
     int direction;  // the capsule's axis: 2 along the flight, 1 across it
   };
-  for (const Case c : {Case{false, 1}, Case{false, 2}, Case{true, 1}, Case{true, 2}}) {
+  for (const Case c : {Case{1}, Case{2}}) {
     Runtime rt;
     Scene& s = rt.newEmptyScene();
     GameObject& deep = staticBox(s, "deep", {0, 0, -10}, {4, 4, 2}, true);
@@ -29,7 +28,7 @@ TEST(PhysicsFastBodies, TorsoAt80StopsAtAThinWallAndEntersEveryTriggerOnTheWay) 
     cap.direction = c.direction;
     auto& rb = torso.addComponent<Rigidbody>();
     rb.useGravity = false;
-    rb.continuousCollision = c.continuous;
+    rb.continuousCollision = true;
     rb.setVelocity({0, 0, -80});
     auto& rec = torso.addComponent<Recorder>();
     float minZ = 0;
@@ -37,7 +36,7 @@ TEST(PhysicsFastBodies, TorsoAt80StopsAtAThinWallAndEntersEveryTriggerOnTheWay) 
       steps(rt, 1);
       minZ = std::min(minZ, torso.position().z);
     }
-    const std::string what = "continuous " + std::to_string(c.continuous) + " axis " + std::to_string(c.direction);
+    const std::string what = "axis " + std::to_string(c.direction);
     EXPECT_EQ(rec.count("triggerEnter", "deep"), 1) << what;
     EXPECT_EQ(rec.count("triggerExit", "deep"), 1) << what;
     EXPECT_EQ(rec.count("triggerEnter", "thin"), 1) << what;
@@ -56,6 +55,7 @@ TEST(PhysicsFastBodies, SweepsDoNotStopBodiesSlidingAlongTheFloor) {
   floor(s);
   Rigidbody& car = boxBody(s, "car", {0, 0.25f, 0}, {1, 0.5f, 2});
   car.freezeRotation = glm::bvec3(true);
+  car.continuousCollision = true;
   steps(rt, 20);
   car.setVelocity({0, 0, -30});
   steps(rt, 25);

@@ -136,12 +136,12 @@ def angle_dial():
         base.add(ui("Tick%d" % i, pos=(x, y - 110), size=(54 if i % 3 == 0 else 36, 14), rot=[0, 0, a],
                     comps=[image(colour, radius=6, raycast=False)]))
     base.add(ui("Hub", pos=(0, -110), size=(50, 50), comps=[image(CREAM, picture="circle", raycast=False)]))
+    # on the dial, so that it comes and goes with it: the round controller
+    # hides only the dial and the needle at set-up
+    base.add(ui("angleText", pos=(0, -180), size=(400, 90), comps=[text("", 64, "#ffffff", bold=True)]))
     g.add(base)
     g.add(ui("angleMove", pos=(0, -170), pivot=(0, 0.5), size=(200, 18),
              comps=[image(YELLOW, radius=9, raycast=False)]))
-    # empty until the angle first rises (the round controller shows the dial
-    # only in the slow area, but not this text)
-    g.add(ui("angleText", pos=(0, -240), size=(400, 90), comps=[text("", 64, "#ffffff", bold=True)]))
     return g
 
 
