@@ -218,3 +218,29 @@ TEST(RenderUi, ButtonsLookPressedAndDisabledAndWidgetsShowTheirState) {
   const glm::ivec2 baseAt = centre(rig.rt, base);
   EXPECT_LT(glm::length(glm::vec2(baseAt) - touchAt), 4.0f);
 }
+
+TEST(RenderUi, APlayingVideoCoversTheViewUntilItEnds) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  // The video hides the scene but not the interface over it.
+  GameObject& cam = s.createObject("firstCam");
+  auto& video = cam.addComponent<VideoPlayer>();
+  video.length = 1.0f;
+  GameObject& top = s.createObject("Top");
+  top.addComponent<Canvas>();
+  element(s, &top, "badge", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}).addComponent<Image>().color = {1, 0, 0, 1};
+  auto purple = [](glm::u8vec4 c) { return c.b > c.g + 40 && c.r > c.g; };  // the intro's evening sky
+  Pixels px = rig.frame();
+  EXPECT_FALSE(purple(px.at(10, px.height - 10)));
+  video.play();
+  rig.rt.runFor(0.5);
+  px = rig.frame();
+  save(*rig.front, "video");
+  EXPECT_TRUE(purple(px.at(10, px.height - 10))) << "the intro fills the screen";
+  EXPECT_GT(px.at(px.width / 2, px.height / 2).r, 240) << "the interface stays on top";
+  rig.rt.runFor(1.0);
+  px = rig.frame();
+  EXPECT_FALSE(video.isPlaying());
+  EXPECT_FALSE(purple(px.at(10, px.height - 10)));
+}
