@@ -85,6 +85,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.fullscreen = o.fullscreen;
   fc.vsync = false;
+  fc.renderScale = o.renderScale;
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;
@@ -112,6 +113,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   const engine::FrameStats& st = front.stats();
   std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
+  std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",
               st.meshInstances, st.triangles, st.meshesCulled, st.shadowCasters, st.particles, st.uiVertices, st.drawCalls);
@@ -147,6 +149,7 @@ int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.fullscreen = o.fullscreen;
   fc.vsync = o.vsync;
+  fc.renderScale = o.renderScale;
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;

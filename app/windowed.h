@@ -14,6 +14,7 @@
 // runtime; closing the window quits it.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct WindowOptions {
   int width = 540, height = 960;         // --size WxH: the window (drawable pixels may be more on HiDPI)
   bool fullscreen = false;               // --fullscreen (desktop fullscreen); --windowed keeps it off
   bool vsync = true;
+  // The 3D view's resolution as a fraction of the window's; unset: chosen by
+  // the front end (see engine::FrontConfig::renderScale).
+  std::optional<float> renderScale;
   // --screenshot FILE --at SECONDS: run the scene in a hidden window with
   // the runtime's fixed frame time up to that game time, write the frame as
   // PNG and return.

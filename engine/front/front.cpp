@@ -80,6 +80,9 @@ struct Front::Impl {
   bool inRender = false;
   Pixels shot;               // the window's frame, read back before it was shown (F12)
   bool software = false;  // Mesa's llvmpipe and friends: every pixel costs
+  float renderScale = 1;  // of the 3D view, per side
+  double frameEma = 0;
+  int framesSinceScale = 0;
 
   Impl(Runtime& r, FrontConfig c) : rt(r), cfg(std::move(c)) {}
 };
@@ -278,6 +281,30 @@ void Front::mixAudio() {
 
 void Front::render() { drawFrame(!impl_->cfg.hidden); }
 
+void Front::adaptScale() {
+  Impl& d = *impl_;
+  if (d.cfg.renderScale) {
+    d.renderScale = std::clamp(*d.cfg.renderScale, 0.25f, 1.0f);
+    return;
+  }
+  if (!d.software) return;
+  // On a software rasteriser every pixel costs: when the frames run long,
+  // draw the 3D view with fewer of them (down to three quarters a side), and
+  // go back up when there is time to spare. The interface keeps its
+  // sharpness.
+  const double target = 1000.0 / 120;
+  constexpr float kLowest = 0.75f;
+  d.frameEma = d.frameEma <= 0 ? d.lastFrameMs : d.frameEma * 0.9 + d.lastFrameMs * 0.1;
+  if (++d.framesSinceScale < 15) return;
+  if (d.frameEma > target * 1.08 && d.renderScale > kLowest) {
+    d.renderScale = std::max(kLowest, d.renderScale - 0.05f);
+    d.framesSinceScale = 0;
+  } else if (d.frameEma < target * 0.75 && d.renderScale < 1.0f) {
+    d.renderScale = std::min(1.0f, d.renderScale + 0.05f);
+    d.framesSinceScale = 0;
+  }
+}
+
 void Front::drawFrame(bool toWindow) {
   Impl& d = *impl_;
   const auto t0 = std::chrono::steady_clock::now();
@@ -295,31 +322,39 @@ void Front::drawFrame(bool toWindow) {
   const bool high = d.rt.qualityLevel() != 4;
   const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
   d.renderer->shadowTaps = d.software ? (high ? 1 : 0) : (high ? 4 : 2);
+  // The 3D view may be drawn smaller and stretched to the window (see
+  // renderScale); the interface is always drawn at the window's own pixels.
+  const float scale = toWindow ? d.renderScale : 1.0f;
+  const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+  const bool scaled = sw != w || sh != h;
   const bool direct = toWindow && samples == 0;
   if (!direct) d.finalTarget->ensure(w, h, 0);
-  if (samples) d.sceneTarget->ensure(w, h, samples);
+  if (samples || scaled) d.sceneTarget->ensure(sw, sh, samples);
   const GLuint finalFbo = direct ? 0 : d.finalTarget->fbo();
-  const GLuint sceneFbo = samples ? d.sceneTarget->fbo() : finalFbo;
+  const GLuint sceneFbo = samples || scaled ? d.sceneTarget->fbo() : finalFbo;
 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, w, h);
+  glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
 
   const CameraPose pose = d.cameraOverride.value_or(d.rt.hasScene() ? d.rt.media().pose() : CameraPose{});
-  const ViewSetup view = viewFromPose(pose, w, h);
+  const ViewSetup view = viewFromPose(pose, sw, sh);
   if (d.rt.hasScene()) {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
     d.renderer->draw(sceneFbo);
+    // Let a threaded software rasteriser start on the scene while the
+    // interface is laid out and queued.
+    if (d.software) glFlush();
   } else {
     glClearColor(0.1f, 0.09f, 0.12f, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (samples) {
+  if (samples || scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
@@ -359,6 +394,7 @@ void Front::drawFrame(bool toWindow) {
   d.stats.shadowCasters = rs.shadowCasters;
   d.stats.particles = rs.particles;
   d.stats.triangles = rs.triangles;
+  d.stats.renderScale = scale;
   d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;
   d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
 
@@ -385,6 +421,7 @@ void Front::drawFrame(bool toWindow) {
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   d.frameHistory.push_back(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
+  if (toWindow) adaptScale();
 }
 
 Pixels Front::readPixels() {

@@ -33,6 +33,11 @@ struct FrontConfig {
   // shadow samples and no multisampling; any other level draws at High.
   int msaaSamples = 4;
   int shadowMapSize = 1024;
+  // The 3D view's resolution as a fraction of the window's (per side). Unset:
+  // the full window on a hardware renderer; on a software one it follows the
+  // frame time (75 % .. 100 %, aiming at 120 frames a second). Hidden windows
+  // (screenshots, tests) always draw at full size.
+  std::optional<float> renderScale;
 };
 
 // A frame read back: RGBA rows from the bottom (the UI's screen coordinates).
@@ -45,6 +50,7 @@ struct Pixels {
 struct FrameStats {
   int meshInstances = 0, meshesCulled = 0, shadowCasters = 0, particles = 0, drawCalls = 0, triangles = 0;
   bool stillShadowsRedrawn = false;  // the cached shadows of still meshes were drawn again
+  float renderScale = 1;             // of the 3D view
   size_t uiVertices = 0;
 };
 
@@ -98,6 +104,7 @@ class Front {
 
  private:
   void drawFrame(bool toWindow);
+  void adaptScale();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
