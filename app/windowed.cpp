@@ -113,7 +113,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   const engine::FrameStats& st = front.stats();
   std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
-  std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
+  if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",
               st.meshInstances, st.triangles, st.meshesCulled, st.shadowCasters, st.particles, st.uiVertices, st.drawCalls);

@@ -1,22 +1,36 @@
-// Frame time of the window front end on the toy-room fixture (about the size
-// of the game scene: 300 meshes, 40 interface elements, shadows on) at the
-// default 540 x 960. Needs a display (Xvfb will do); under Mesa's llvmpipe
-// set LP_NUM_THREADS to the cores to measure with.
+// Frame time of the window front end at the default 540 x 960: the game
+// scene played by the autoplay bot (the figure that matters), and the
+// toy-room fixture (300 meshes, 40 interface elements, shadows on). Needs a
+// display (Xvfb will do); under Mesa's llvmpipe set LP_NUM_THREADS to the
+// cores to measure with, and pin the process to as many (taskset).
+//
+// Each iteration is one whole frame: window events, the runtime's frame
+// (game, physics), drawing and showing it, waited for (glFinish).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/data/log.h"
 #include "engine/front/front.h"
+#include "engine/input/input.h"
 #include "engine/scene/runtime.h"
+#include "game/app_support.h"
+#include "game/bot/autoplay_bot.h"
 
 namespace {
 
-void frame(benchmark::State& state, bool visible, int msaa) {
+enum class Scene { Game, ToyRoom };
+
+void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
     return;
@@ -24,42 +38,63 @@ void frame(benchmark::State& state, bool visible, int msaa) {
   engine::Log::setQuiet(true);
   engine::RuntimeConfig rc;
   rc.assetDir = TOYLAUNCH_ASSET_DIR;
+  rc.dataDir = std::filesystem::temp_directory_path() / "toylaunch_bench_front";
+  rc.seed = 7;
   engine::Runtime rt(rc);
+  std::unique_ptr<game::WallGameSequence> games;
+  if (which == Scene::Game) {
+    game::bootGame(rt);
+    rt.setSceneTable(game::gameSceneTable());
+    game::BotStyle style;
+    style.seed = rc.seed;
+    rt.input().addSource(game::makeAutoplayBot(style));
+    games = std::make_unique<game::WallGameSequence>(rt, 1000);
+    games->begin();
+  } else {
+    rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
+  }
   engine::FrontConfig fc;
   fc.hidden = !visible;
   fc.vsync = false;
   fc.audio = false;
-  fc.msaaSamples = msaa;
+  fc.renderScale = scale;
   engine::Front front(rt, fc);
-  rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
-  for (int i = 0; i < 10; ++i) {
+  auto step = [&] {
+    front.pumpEvents();
     rt.frame();
+    if (games) games->afterFrame();
     front.render();
-  }
-  glFinish();
-  // The process's CPU time (main thread and the rasteriser's threads): on a
-  // loaded machine wall time says little, and on 2 cores half of this is the
-  // frame time we would get.
+    glFinish();  // llvmpipe draws behind our back; count the whole frame
+  };
+  for (int i = 0; i < 60; ++i) step();  // caches, the first throws
   auto processCpu = [] {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
   };
+  std::vector<double> ms;
   const double cpu0 = processCpu();
   for (auto _ : state) {
-    front.pumpEvents();
-    rt.frame();
-    front.render();
-    glFinish();  // llvmpipe draws behind our back; count the whole frame
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_fps"] = ms.empty() ? 0 : 1000.0 / ms[ms.size() / 2];
+  // On a loaded machine wall time says little; the process's CPU time (main
+  // thread and the rasteriser's) over the cores used is what a quiet one
+  // would give.
   state.counters["process_cpu_ms"] = (processCpu() - cpu0) * 1000 / std::max<int64_t>(1, state.iterations());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["scale"] = front.stats().renderScale;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frame, window_msaa4, true, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(frame, window_no_msaa, true, 0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(frame, hidden_msaa4, false, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(frames, game_window, Scene::Game, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// The 3D view at three quarters a side under a full-size interface.
+BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();

@@ -80,9 +80,6 @@ struct Front::Impl {
   bool inRender = false;
   Pixels shot;               // the window's frame, read back before it was shown (F12)
   bool software = false;  // Mesa's llvmpipe and friends: every pixel costs
-  float renderScale = 1;  // of the 3D view, per side
-  double frameEma = 0;
-  int framesSinceScale = 0;
 
   Impl(Runtime& r, FrontConfig c) : rt(r), cfg(std::move(c)) {}
 };
@@ -281,29 +278,6 @@ void Front::mixAudio() {
 
 void Front::render() { drawFrame(!impl_->cfg.hidden); }
 
-void Front::adaptScale() {
-  Impl& d = *impl_;
-  if (d.cfg.renderScale) {
-    d.renderScale = std::clamp(*d.cfg.renderScale, 0.25f, 1.0f);
-    return;
-  }
-  if (!d.software) return;
-  // On a software rasteriser every pixel costs: when the frames run long,
-  // draw the 3D view with fewer of them (down to three quarters a side), and
-  // go back up when there is time to spare. The interface keeps its
-  // sharpness.
-  const double target = 1000.0 / 120;
-  constexpr float kLowest = 0.75f;
-  d.frameEma = d.frameEma <= 0 ? d.lastFrameMs : d.frameEma * 0.9 + d.lastFrameMs * 0.1;
-  if (++d.framesSinceScale < 15) return;
-  if (d.frameEma > target * 1.08 && d.renderScale > kLowest) {
-    d.renderScale = std::max(kLowest, d.renderScale - 0.05f);
-    d.framesSinceScale = 0;
-  } else if (d.frameEma < target * 0.75 && d.renderScale < 1.0f) {
-    d.renderScale = std::min(1.0f, d.renderScale + 0.05f);
-    d.framesSinceScale = 0;
-  }
-}
 
 void Front::drawFrame(bool toWindow) {
   Impl& d = *impl_;
@@ -324,7 +298,7 @@ void Front::drawFrame(bool toWindow) {
   d.renderer->shadowTaps = d.software ? (high ? 1 : 0) : (high ? 4 : 2);
   // The 3D view may be drawn smaller and stretched to the window (see
   // renderScale); the interface is always drawn at the window's own pixels.
-  const float scale = toWindow ? d.renderScale : 1.0f;
+  const float scale = toWindow ? std::clamp(d.cfg.renderScale, 0.25f, 1.0f) : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
   const bool direct = toWindow && samples == 0;
@@ -421,7 +395,6 @@ void Front::drawFrame(bool toWindow) {
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   d.frameHistory.push_back(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
-  if (toWindow) adaptScale();
 }
 
 Pixels Front::readPixels() {

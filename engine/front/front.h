@@ -33,11 +33,10 @@ struct FrontConfig {
   // shadow samples and no multisampling; any other level draws at High.
   int msaaSamples = 4;
   int shadowMapSize = 1024;
-  // The 3D view's resolution as a fraction of the window's (per side). Unset:
-  // the full window on a hardware renderer; on a software one it follows the
-  // frame time (75 % .. 100 %, aiming at 120 frames a second). Hidden windows
-  // (screenshots, tests) always draw at full size.
-  std::optional<float> renderScale;
+  // The 3D view's resolution as a fraction of the window's (per side), for
+  // slow machines: drawn smaller and stretched, under a full-size interface.
+  // Hidden windows (screenshots, tests) always draw at full size.
+  float renderScale = 1;
 };
 
 // A frame read back: RGBA rows from the bottom (the UI's screen coordinates).
@@ -104,7 +103,6 @@ class Front {
 
  private:
   void drawFrame(bool toWindow);
-  void adaptScale();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
