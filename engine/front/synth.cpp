@@ -171,14 +171,12 @@ Buffer whoosh(int n, int sr) {
   Buffer b(n);
   Noise rnd(43);
   Biquad bp(Biquad::Band, 500, 1.1, sr);
-  const double len = static_cast<double>(n) / sr;
   for (int i = 0; i < n; ++i) {
     const double u = static_cast<double>(i) / n;
     const double hump = std::sin(3.14159265 * u);
     bp.set(350 + 1900 * hump * hump, 1.1);
     b[i] = 2.2f * bp(rnd()) * static_cast<float>(std::pow(hump, 1.6));
   }
-  (void)len;
   return b;
 }
 

@@ -126,7 +126,6 @@ void main() {
 
 Color mul(Color a, Color b) { return a * b; }
 Color lighten(Color c, float t) { return Color(glm::mix(glm::vec3(c), glm::vec3(1), t), c.a); }
-Color darken(Color c, float t) { return Color(glm::vec3(c) * (1 - t), c.a); }
 Color hexc(uint32_t rgb, float a = 1) {
   return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
 }

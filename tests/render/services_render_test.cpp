@@ -102,3 +102,57 @@ TEST(RenderServices, AchievementsScreenListsProgressAndEscapeClosesIt) {
   rig.frame();
   EXPECT_EQ(games.screen(), GameService::Screen::None);
 }
+
+namespace {
+
+struct pauseListener : Behaviour<pauseListener> {
+  std::vector<bool> pauses;
+  int quits = 0;
+  void onApplicationPause(bool paused) override { pauses.push_back(paused); }
+  void onApplicationQuit() override { ++quits; }
+};
+
+void windowEvent(engine::Front&, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST(RenderWindow, FocusPausesClosingQuitsAndTheFunctionKeysAct) {
+  REQUIRE_DISPLAY();
+  Runtime rt;
+  FrontConfig fc;
+  fc.audio = false;
+  fc.vsync = false;
+  Front front(rt, fc);
+  Scene& s = rt.newEmptyScene();
+  auto& probe = s.createObject("probe").addComponent<pauseListener>();
+  rt.frame();
+  front.render();
+
+  windowEvent(front, SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(front.pumpEvents());
+  windowEvent(front, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(front.pumpEvents());
+  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+
+  // F3 shows the frame time, F12 asks for a screenshot once.
+  pressKey(SDLK_F3);
+  pressKey(SDLK_F12);
+  front.pumpEvents();
+  EXPECT_TRUE(front.showFrameTime());
+  EXPECT_TRUE(front.takeScreenshotRequest());
+  EXPECT_FALSE(front.takeScreenshotRequest());
+  rt.frame();
+  front.render();  // with the frame-time box
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(front.pumpEvents());
+  EXPECT_TRUE(rt.quitRequested());
+  EXPECT_EQ(probe.quits, 1);
+}
