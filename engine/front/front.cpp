@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/data/log.h"
 #include "engine/front/font.h"
@@ -65,6 +66,7 @@ struct Front::Impl {
   std::unique_ptr<RenderTarget> sceneTarget = std::make_unique<RenderTarget>();
   std::unique_ptr<RenderTarget> finalTarget = std::make_unique<RenderTarget>();
   std::unique_ptr<Mixer> mixer;
+  std::thread synth;  // makes the clips
   InputMapper inputMap;
   ParticleWorld particles;
   SoundSync sound;
@@ -159,8 +161,13 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
       want.userdata = d.mixer.get();
       d.audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (d.audioDevice) {
-        // Made only when they can be heard.
-        for (const ClipInfo& c : clipCatalog()) d.mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
+        // Made only when they can be heard, and beside the first frames
+        // rather than before them (the music takes a moment); a sound asked
+        // for before its clip is ready joins in late.
+        Mixer* mixer = d.mixer.get();
+        d.synth = std::thread([mixer] {
+          for (const ClipInfo& c : clipCatalog()) mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
+        });
         d.audioOn = true;
         SDL_PauseAudioDevice(d.audioDevice, 0);
       } else {
@@ -179,6 +186,7 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
 
 Front::~Front() {
   Impl& d = *impl_;
+  if (d.synth.joinable()) d.synth.join();
   if (d.audioDevice) {
     SDL_CloseAudioDevice(d.audioDevice);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

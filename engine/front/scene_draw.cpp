@@ -160,7 +160,9 @@ void SoundSync::sync(Runtime& rt, Mixer& mixer, const CameraPose& listener) {
         if (dist > 1e-3f) vp.pan = std::clamp(glm::dot(d / dist, right), -1.0f, 1.0f) * 0.6f;
       }
       const bool playing = src->isPlaying();
-      if (playing && src->playSerial() != e.serial) {
+      // A fresh play, or one whose clip was not made yet when it began.
+      const bool fresh = src->playSerial() != e.serial;
+      if (playing && (fresh || (!e.voice && mixer.hasClip(src->clip)))) {
         if (e.voice) mixer.stop(e.voice);
         e.serial = src->playSerial();
         const double late = now - src->playStartTime();

@@ -157,3 +157,21 @@ TEST(Sound, AudioSourcesDriveTheMixerVoices) {
   mix(m, 0.06);
   EXPECT_EQ(m.voiceCount(), 0u);
 }
+
+TEST(Sound, ASourceStartedBeforeItsClipWasMadeJoinsInLate) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  auto& music = s.createObject("Music").addComponent<AudioSource>();
+  music.clip = "music";
+  music.loop = true;
+  Mixer m(8000);
+  SoundSync sync;
+  music.play();
+  rt.runFor(1.0);
+  sync.sync(rt, m, rt.media().pose());
+  EXPECT_EQ(m.voiceCount(), 0u) << "nothing to play yet";
+  m.addClip("music", synthesizeClip("music", clipLength("music"), 8000));
+  rt.frame();
+  sync.sync(rt, m, rt.media().pose());
+  EXPECT_EQ(m.voiceCount(), 1u);
+}
