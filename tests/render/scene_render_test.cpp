@@ -83,3 +83,34 @@ TEST(Render3D, AVisibleWindowSavesTheFrameItShowed) {
   EXPECT_LT(c.g, c.r / 2);
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
+
+TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {
+  REQUIRE_DISPLAY();
+  Rig rig(270, 480);
+  Scene& s = rig.rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Right", MeshKind::Box, {1.2f, 0, 6}, {0.8f, 0.8f, 0.8f}, {0.9f, 0.1f, 0.1f, 1});
+  mesh(s, "Up", MeshKind::Box, {0, 2.2f, 6}, {0.8f, 0.8f, 0.8f}, {0.1f, 0.2f, 0.9f, 1});
+  CameraPose cam;  // at the origin, turned to look along +z
+  cam.position = {0, 0, 0};
+  cam.rotation = glm::quat(1, 0, 0, 0);
+  rig.front->setCameraOverride(cam);
+  const Pixels px = rig.frame();
+  auto find = [&](auto pred) {
+    glm::vec2 sum(0);
+    int n = 0;
+    for (int y = 0; y < px.height; ++y)
+      for (int x = 0; x < px.width; ++x)
+        if (pred(px.at(x, y))) {
+          sum += glm::vec2(x, y);
+          ++n;
+        }
+    return n ? sum / static_cast<float>(n) : glm::vec2(-1);
+  };
+  const glm::vec2 red = find([](glm::u8vec4 c) { return c.r > 120 && c.g < 60 && c.b < 60; });
+  const glm::vec2 blue = find([](glm::u8vec4 c) { return c.b > 120 && c.r < 60; });
+  EXPECT_GT(red.x, px.width * 0.6f);
+  EXPECT_NEAR(red.y, px.height * 0.5f, 10);
+  EXPECT_GT(blue.y, px.height * 0.6f);
+  EXPECT_NEAR(blue.x, px.width * 0.5f, 10);
+}
