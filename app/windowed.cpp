@@ -85,6 +85,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.fullscreen = o.fullscreen;
   fc.vsync = false;
+  fc.audio = false;  // the clips' making would share the cores with the frames
   fc.renderScale = o.renderScale;
   auto window = openFront(rt, fc);
   if (!window) return 6;

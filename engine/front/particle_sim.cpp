@@ -48,10 +48,13 @@ void ParticleSim::emit(const EmitterState& e, int count) {
         p.vel = sphere * e.speed * 0.12f;
         break;
       case ParticleLook::SpeedLines: {
-        const float rad = e.size * (2.5f + 5 * rnd());
-        p.pos = glm::vec3(std::cos(a) * rad, std::sin(a) * rad, e.speed * e.lifetime * (0.4f + 0.6f * r1));
+        // On a cone around the emitter's +z (a camera's view), so that
+        // they stream past the edges of the picture and leave its middle free.
+        const float ahead = e.speed * e.lifetime * (0.5f + 0.5f * r1);
+        const float rad = ahead * (0.3f + 0.45f * rnd());
+        p.pos = glm::vec3(std::cos(a) * rad, std::sin(a) * rad, ahead);
         p.vel = glm::vec3(0, 0, -e.speed * (0.8f + 0.4f * r3));
-        p.size = e.size * (0.15f + 0.15f * rnd());
+        p.size = e.size * (0.7f + 0.6f * rnd());
         break;
       }
       case ParticleLook::Puff:
