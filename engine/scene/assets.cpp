@@ -1,6 +1,8 @@
 #include "engine/scene/assets.h"
 
 #include <fstream>
+#include <list>
+#include <mutex>
 #include <sstream>
 
 #include "engine/scene/errors.h"
@@ -36,12 +38,17 @@ bool Assets::hasPrefab(const std::string& name) const {
 
 void Assets::clearCache() { prefabs_.clear(); }
 
-nlohmann::json readJsonFile(const std::filesystem::path& file) {
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  const std::string text = ss.str();
+  return std::move(ss).str();
+}
+
+nlohmann::json parseText(const std::filesystem::path& file, const std::string& text) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -58,6 +65,40 @@ nlohmann::json readJsonFile(const std::filesystem::path& file) {
     throw ContentError(file.string() + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
                        ": invalid JSON (" + e.what() + ")");
   }
+}
+
+struct ParsedFile {
+  std::string path, text;
+  std::shared_ptr<const nlohmann::json> json;
+};
+
+// Reading and comparing the text costs a fraction of parsing it, and keeps an
+// edited file (a test's fixture, a level being tuned) from being served stale.
+constexpr size_t kParsedFilesKept = 64;
+std::mutex parsedMutex;
+std::list<ParsedFile> parsedFiles;  // most recently used first
+
+}  // namespace
+
+nlohmann::json readJsonFile(const std::filesystem::path& file) { return parseText(file, readText(file)); }
+
+std::shared_ptr<const nlohmann::json> readJsonFileCached(const std::filesystem::path& file) {
+  std::string text = readText(file);
+  const std::string key = file.lexically_normal().string();
+  std::lock_guard lock(parsedMutex);
+  for (auto it = parsedFiles.begin(); it != parsedFiles.end(); ++it) {
+    if (it->path != key) continue;
+    if (it->text == text) {
+      parsedFiles.splice(parsedFiles.begin(), parsedFiles, it);
+      return parsedFiles.front().json;
+    }
+    parsedFiles.erase(it);
+    break;
+  }
+  auto json = std::make_shared<const nlohmann::json>(parseText(file, text));
+  parsedFiles.push_front({key, std::move(text), json});
+  if (parsedFiles.size() > kParsedFilesKept) parsedFiles.pop_back();
+  return json;
 }
 
 }  // namespace engine

@@ -33,5 +33,8 @@ class Assets {
 
 // Parses a JSON file; a syntax error is a ContentError with the file, line and column.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
+// The same, parsed once per process for as long as the file's text stays the
+// same: every game start loads the big game scene again.
+std::shared_ptr<const nlohmann::json> readJsonFileCached(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -95,6 +95,30 @@ class Behaviour : public Base {
   }
 };
 
+// dynamic_cast<T*> of a component, with the answer remembered per dynamic
+// type: look-ups by type test every component of an object, and a failed
+// dynamic_cast walks the class tree each time.
+template <class T>
+T* componentCast(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (requires { static_cast<T*>(c); }) {
+    struct Entry {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    thread_local Entry cache[32];
+    const std::type_info& t = typeid(*c);
+    Entry& e = cache[(reinterpret_cast<uintptr_t>(&t) >> 4) & 31];
+    if (e.type != &t) {
+      e.is = dynamic_cast<T*>(c) != nullptr;
+      e.type = &t;
+    }
+    return e.is ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 // A member that is runtime state, not content: copying a component (a prefab
 // instance) starts it afresh.
 template <class T>

@@ -132,9 +132,14 @@ void GameObject::setParent(GameObject* np, bool worldPositionStays) {
 // --- transform ---
 
 void GameObject::markWorldDirty() {
-  if (worldDirty_) return;  // a dirty node's subtree is dirty already
-  worldDirty_ = true;
+  if (worldDirty_ == kWorldAll) return;  // its subtree is stale already
+  worldDirty_ = kWorldAll;
   for (auto& c : children_) c->markWorldDirty();
+}
+
+void GameObject::localChanged() {
+  worldDirty_ = 0;
+  markWorldDirty();
 }
 
 static void touched(GameObject& o, uint64_t& version, Scene* s) {
@@ -144,23 +149,20 @@ static void touched(GameObject& o, uint64_t& version, Scene* s) {
 
 void GameObject::setLocalPosition(const glm::vec3& p) {
   localPos_ = p;
-  worldDirty_ = false;
-  markWorldDirty();
+  localChanged();
   touched(*this, transformVersion_, scene_);
 }
 
 void GameObject::setLocalRotation(const glm::quat& q) {
   const float len = glm::length(q);
   localRot_ = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
-  worldDirty_ = false;
-  markWorldDirty();
+  localChanged();
   touched(*this, transformVersion_, scene_);
 }
 
 void GameObject::setLocalScale(const glm::vec3& s) {
   localScale_ = s;
-  worldDirty_ = false;
-  markWorldDirty();
+  localChanged();
   touched(*this, transformVersion_, scene_);
 }
 
@@ -168,16 +170,24 @@ glm::vec3 GameObject::localEulerAngles() const { return quatToEuler(localRot_); 
 void GameObject::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
 
 const glm::mat4& GameObject::localToWorld() const {
-  if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPos_) * glm::mat4_cast(localRot_) *
-                      glm::scale(glm::mat4(1), localScale_);
+  if (worldDirty_ & kWorldMatrix) {
+    // translate * rotate * scale, without the two products by mostly-zero matrices.
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
+                          glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPos_, 1));
     world_ = parent_ ? parent_->localToWorld() * local : local;
-    worldDirty_ = false;
+    worldDirty_ &= ~kWorldMatrix;
   }
   return world_;
 }
 
-glm::mat4 GameObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 GameObject::worldToLocal() const {
+  if (worldDirty_ & kWorldInverse) {
+    worldInverse_ = glm::inverse(localToWorld());
+    worldDirty_ &= ~kWorldInverse;
+  }
+  return worldInverse_;
+}
 
 glm::vec3 GameObject::position() const { return glm::vec3(localToWorld()[3]); }
 
@@ -187,7 +197,11 @@ void GameObject::setPosition(const glm::vec3& p) {
 }
 
 glm::quat GameObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+  if (worldDirty_ & kWorldRotation) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+    worldDirty_ &= ~kWorldRotation;
+  }
+  return worldRotation_;
 }
 
 void GameObject::setRotation(const glm::quat& q) {
@@ -198,7 +212,13 @@ void GameObject::setRotation(const glm::quat& q) {
 glm::vec3 GameObject::eulerAngles() const { return quatToEuler(rotation()); }
 void GameObject::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
 
-glm::vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 GameObject::lossyScale() const {
+  if (worldDirty_ & kWorldScale) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    worldDirty_ &= ~kWorldScale;
+  }
+  return worldScale_;
+}
 
 glm::vec3 GameObject::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 GameObject::up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -214,8 +234,9 @@ void GameObject::translate(const glm::vec3& d, Space space) {
   setPosition(position() + (space == Space::Self ? rotation() * d : d));
 }
 
-void GameObject::rotate(const glm::vec3& euler, Space space) {
-  const glm::quat r = eulerToQuat(euler);
+void GameObject::rotate(const glm::vec3& euler, Space space) { rotate(eulerToQuat(euler), space); }
+
+void GameObject::rotate(const glm::quat& r, Space space) {
   if (space == Space::Self)
     setLocalRotation(localRot_ * r);
   else

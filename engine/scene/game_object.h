@@ -86,6 +86,7 @@ class GameObject {
   glm::vec3 transformDirection(const glm::vec3& local) const;
   void translate(const glm::vec3& d, Space space = Space::Self);
   void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void rotate(const glm::quat& r, Space space = Space::Self);
   void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
   // Bumped on every write to this object's own transform.
   uint64_t transformVersion() const { return transformVersion_; }
@@ -105,7 +106,7 @@ class GameObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
   }
   // Like getComponent but a missing component is a LookupError.
@@ -118,7 +119,7 @@ class GameObject {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
@@ -143,6 +144,9 @@ class GameObject {
   friend class ObjectAccess;
   Component& attach(std::unique_ptr<Component> c);
   void markWorldDirty();
+  // After a write to the local transform: this object's world values and
+  // those of everything below it are stale.
+  void localChanged();
   void refreshActive(bool parentActive, std::vector<GameObject*>* turnedOn, std::vector<GameObject*>* turnedOff);
   void setSceneRecursive(Scene* s);
 
@@ -159,8 +163,15 @@ class GameObject {
   glm::vec3 localPos_{0};
   glm::quat localRot_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+  // World values, each worked out on first use after a change. Invariant: an
+  // object with every flag set has every flag set on all its descendants, so
+  // marking stops there.
+  enum : uint8_t { kWorldMatrix = 1, kWorldInverse = 2, kWorldRotation = 4, kWorldScale = 8, kWorldAll = 15 };
   mutable glm::mat4 world_{1};
-  mutable bool worldDirty_ = true;
+  mutable glm::mat4 worldInverse_{1};
+  mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable glm::vec3 worldScale_{1};
+  mutable uint8_t worldDirty_ = kWorldAll;
   uint64_t transformVersion_ = 0;
 };
 

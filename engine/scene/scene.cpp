@@ -153,6 +153,26 @@ std::unordered_map<std::type_index, uint8_t>& idleByType() {
   static std::unordered_map<std::type_index, uint8_t> m;
   return m;
 }
+// The same by type_info address, which hashes without reading the type's
+// name: the lists are rebuilt whenever the scene's structure changes.
+std::unordered_map<const std::type_info*, uint8_t>& idleByTypeInfo() {
+  static std::unordered_map<const std::type_info*, uint8_t> m;
+  return m;
+}
+uint8_t idleBitsOf(const Component& c) {
+  const std::type_info& t = typeid(c);
+  auto& fast = idleByTypeInfo();
+  if (auto it = fast.find(&t); it != fast.end()) return it->second;
+  const auto& byType = idleByType();
+  auto it = byType.find(std::type_index(t));
+  const uint8_t bits = it == byType.end() ? 0 : it->second;
+  fast.emplace(&t, bits);
+  return bits;
+}
+void learnIdle(const Component& c, uint8_t bit) {
+  idleByType()[std::type_index(typeid(c))] |= bit;
+  idleByTypeInfo().clear();
+}
 }  // namespace
 
 void Scene::callPhase(Phase phase) {
@@ -162,12 +182,10 @@ void Scene::callPhase(Phase phase) {
   PhaseList& pl = phases_[i];
   const uint8_t bit = idleBit[i];
   if (pl.dirty) {
-    auto& byType = idleByType();
     pl.list.clear();
     for (Component* c : orderedComponents()) {
       if (c->idle_ & bit) continue;
-      auto it = byType.find(std::type_index(typeid(*c)));
-      if (it != byType.end() && (it->second & bit)) continue;
+      if (idleBitsOf(*c) & bit) continue;
       pl.list.push_back(c);
     }
     pl.dirty = false;
@@ -189,7 +207,7 @@ void Scene::callPhase(Phase phase) {
     else
       call();
     if (c->idle_ & bit) {
-      idleByType()[std::type_index(typeid(*c))] |= bit;
+      learnIdle(*c, bit);
       pl.dirty = true;
     }
   }

@@ -58,7 +58,7 @@ class Scene {
     visit([&](GameObject& o) {
       if (found || !o.activeInHierarchy()) return found == nullptr;
       for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !t->destroyRequested()) { found = t; break; }
+        if (auto* t = componentCast<T>(c.get()); t && t->enabled() && !t->destroyRequested()) { found = t; break; }
       return found == nullptr;
     });
     return found;
@@ -69,7 +69,7 @@ class Scene {
     visit([&](GameObject& o) {
       if (!includeInactive && !o.activeInHierarchy()) return true;
       for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get())) out.push_back(t);
       return true;
     });
     return out;

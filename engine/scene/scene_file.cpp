@@ -28,7 +28,7 @@ class ObjectAccess {
     o.localPos_ = p;
     o.localRot_ = r;
     o.localScale_ = s;
-    o.worldDirty_ = true;
+    o.localChanged();
   }
 };
 
@@ -235,7 +235,7 @@ void loadSceneJsonInto(Scene& scene, const json& j, const std::string& fileName,
 }
 
 void loadSceneInto(Scene& scene, const std::filesystem::path& file, Assets& assets) {
-  loadSceneJsonInto(scene, readJsonFile(file), file.string(), assets);
+  loadSceneJsonInto(scene, *readJsonFileCached(file), file.string(), assets);
 }
 
 std::unique_ptr<GameObject> loadPrefabJson(const json& j, const std::string& fileName, Assets& assets) {
@@ -257,7 +257,7 @@ std::unique_ptr<GameObject> loadPrefabJson(const json& j, const std::string& fil
 }
 
 std::unique_ptr<GameObject> loadPrefab(const std::filesystem::path& file, Assets& assets) {
-  return loadPrefabJson(readJsonFile(file), file.string(), assets);
+  return loadPrefabJson(*readJsonFileCached(file), file.string(), assets);
 }
 
 namespace {

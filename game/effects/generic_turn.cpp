@@ -1,5 +1,8 @@
 #include "game/effects/generic_turn.h"
 
+#include <cstring>
+
+#include "engine/scene/math.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/tween/tween.h"
@@ -19,7 +22,14 @@ void genericTurn::start() {
 
 void genericTurn::fixedUpdate() {
   const float d = static_cast<float>(runtime().clock().deltaTime());
-  gameObject().rotate(turnDirection * turnSpeed * d);
+  const glm::vec3 angles = turnDirection * turnSpeed * d;
+  // Compared bit for bit, so that a -0 turns exactly as it did.
+  if (!*haveTurn_ || std::memcmp(&angles, &*stepAngles_, sizeof angles) != 0) {
+    *stepAngles_ = angles;
+    *stepTurn_ = engine::eulerToQuat(angles);
+    *haveTurn_ = true;
+  }
+  gameObject().rotate(*stepTurn_);
 }
 
 }  // namespace game

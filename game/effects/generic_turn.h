@@ -3,6 +3,7 @@
 // power-ups wear it so they read as pick-ups from afar. The slow area lowers
 // and restores `turnSpeed`.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/component.h"
 
@@ -19,6 +20,13 @@ class genericTurn : public engine::Behaviour<genericTurn> {
 
   void start() override;
   void fixedUpdate() override;
+
+ private:
+  // The turn of one step, kept while its angles stay the same: a level spins
+  // eighteen power-ups every step.
+  engine::Fresh<glm::vec3> stepAngles_;
+  engine::Fresh<glm::quat> stepTurn_;
+  engine::Fresh<bool> haveTurn_;
 };
 
 }  // namespace game

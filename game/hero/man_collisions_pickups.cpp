@@ -209,8 +209,12 @@ void manCollisions::onWaspCollision(const engine::Contact&) {
 namespace {
 // A power-up's look is child 0 and whatever meshes hang below it.
 void showLook(engine::GameObject& look, bool on) {
-  for (auto* r : look.getComponents<engine::MeshRenderer>()) r->setEnabled(on);
-  for (auto& part : look.children()) showLook(*part, on);
+  // By index, without a list of its own: this runs for every power-up in every
+  // frame of a flight.
+  const auto& comps = look.components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (auto* r = engine::componentCast<engine::MeshRenderer>(comps[i].get())) r->setEnabled(on);
+  for (size_t i = 0; i < look.childCount(); ++i) showLook(*look.children()[i], on);
 }
 }  // namespace
 
