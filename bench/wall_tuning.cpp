@@ -1,15 +1,20 @@
 // The tuning table of the wall level: for each car and each time the finger
 // is held in the slow area, twenty throws (one per seed) by the autoplay bot,
-// steering in the air: how long they fly, how many reach the shelves and how
-// many baskets they hit.
+// driving down the middle and steering in the air: how long they fly, how
+// many reach the shelves (and how high), how many baskets they hit, and how
+// many were carried by a jetpack or a rocket caught on the way (the only way
+// a short throw still gets there).
 //
 //   bench_wall_tuning [--seeds N] [--holds 0.5,1,2] [--cars 0,5] [--hero H] [--no-steer]
-//   bench_wall_tuning --games [--seeds N] [--cars ..] [--hero H]
-//   bench_wall_tuning --trace --cars 0 --holds 3 [--seeds S]   one throw followed, seed S
+//   bench_wall_tuning --games [--seeds N] [--cars ..] [--hero H | --heroes 0,3]
+//   bench_wall_tuning --trace --cars 0 --holds 3 [--seeds S] [--throw N]   throw N (1) followed, seed S;
+//                     a hold of 0 leaves the bot to choose
 //
-// With --games, each seed plays one whole game with the bot finding its own
-// hold, as the autoplay does: how often a throw reaches the shelves, the
-// baskets per throw and the game's score.
+// With --games, each seed plays one whole game with the bot choosing its own
+// throws, as the autoplay does: how often a throw reaches the shelves, the
+// baskets per throw, what the flights met (coins per throw; the share of
+// flights with a jetpack, a rocket, a web; extra lives per throw) and the
+// game's score.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +30,7 @@
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
+#include "game/report.h"
 #include "game/services/play_games.h"
 
 namespace {
@@ -36,6 +42,9 @@ struct Throw {
   int baskets = 0;
   float angle = 0;
   float carSpeed = 0;
+  float wallY = 0;  // the torso's height where it reached the shelves
+  float peak = 0;   // the flight's highest point
+  bool boosted = false;  // a jetpack or a rocket on the way
 };
 
 // The shelves' front: a torso this far along the room has reached the wall.
@@ -59,9 +68,11 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
   style.seed = seed;
   rt.input().addSource(game::makeAutoplayBot(style));
   Throw t;
-  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager&, const game::ThrowRecord& r) {
+  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     t.flyTime = r.flyTime;
     t.baskets = r.multiplier;
+    const game::ThrowMet m = game::metInFlight(gm);
+    t.boosted = m.jetpack || m.rocket;
   };
   rt.loadSceneNow(1);
   auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
@@ -75,7 +86,12 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
         t.angle = gm.manCont->throwAngle;
         t.carSpeed = gm.manCont->CarSpeed;
       }
-      if (gm.manCont->torso->position().z <= front) t.reachedWall = true;
+      const glm::vec3 p = gm.manCont->torso->position();
+      if (p.z <= front && !t.reachedWall) {
+        t.reachedWall = true;
+        t.wallY = p.y;
+      }
+      t.peak = std::max(t.peak, p.y);
     }
   }
   game::gamePlayManager::onThrowSummary = nullptr;
@@ -85,7 +101,21 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
 
 struct GameFigures {
   int throws = 0, reached = 0, baskets = 0, score = 0, payout = 0;
+  int coins = 0, jetpacks = 0, rockets = 0, webs = 0, lives = 0;
   double flyTime = 0;
+  void add(const GameFigures& f) {
+    throws += f.throws;
+    reached += f.reached;
+    baskets += f.baskets;
+    score += f.score;
+    payout += f.payout;
+    coins += f.coins;
+    jetpacks += f.jetpacks;
+    rockets += f.rockets;
+    webs += f.webs;
+    lives += f.lives;
+    flyTime += f.flyTime;
+  }
 };
 
 GameFigures playGame(int car, int hero, uint64_t seed) {
@@ -100,11 +130,17 @@ GameFigures playGame(int car, int hero, uint64_t seed) {
   style.seed = seed;
   rt.input().addSource(game::makeAutoplayBot(style));
   GameFigures f;
-  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager&, const game::ThrowRecord& r) {
+  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     ++f.throws;
     f.baskets += r.multiplier;
     f.flyTime += r.flyTime;
     f.score = r.totalScore;
+    const game::ThrowMet m = game::metInFlight(gm);
+    f.coins += m.coins;
+    f.jetpacks += m.jetpack;
+    f.rockets += m.rocket;
+    f.webs += m.webs > 0;
+    f.lives += m.lives;
   };
   game::gamePlayManager::onGameOver = [&](const game::gamePlayManager&, const game::GameOverRecord& r) {
     f.payout = r.payout;
@@ -147,7 +183,7 @@ struct ContactTracer : engine::Behaviour<ContactTracer> {
 };
 
 // One throw, followed: the torso every 0.1 s and every contact of the body.
-void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
+void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int which) {
   engine::RuntimeConfig cfg;
   cfg.assetDir = TOYLAUNCH_ASSET_DIR;
   cfg.seed = seed;
@@ -156,16 +192,22 @@ void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
   rt.setSceneTable(game::gameSceneTable());
   game::prepareWallGame(rt.prefs(), car, hero);
   game::BotStyle style;
-  style.holdTime = hold;
+  if (hold > 0) style.holdTime = hold;  // 0: the bot's own choice
   style.steer = steer;
   style.seed = seed;
   rt.input().addSource(game::makeAutoplayBot(style));
   rt.loadSceneNow(1);
   auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
+  // the throws before the one to follow, played quietly
+  for (int thrown = 1; thrown < which && rt.clock().time() < 60.0 * which;) {
+    const int before = gm.state;
+    rt.frame();
+    if (before == 4 && gm.state != 4) ++thrown;
+  }
   const double limit = rt.clock().time() + 60;
   double next = 0, thrownAt = -1;
   int lastState = -1;
-  while (gm.state != 4 && rt.clock().time() < limit) {
+  while (!(gm.state == 4 && thrownAt >= 0) && rt.clock().time() < limit) {
     rt.frame();
     const double now = rt.clock().time();
     if (gm.state != lastState) {
@@ -188,6 +230,12 @@ void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
         next = now;
         std::printf("thrown: angle %.1f, car speed %.1f, side %.3f\n", gm.manCont->throwAngle, gm.manCont->CarSpeed,
                     gm.manCont->throwRotation);
+        for (auto* o : rt.scene().findGameObjectsWithTag("PU_Gold"))
+          std::printf("   coin   (%5.1f %5.1f %6.1f)\n", o->position().x, o->position().y, o->position().z);
+        for (const char* tag : {"PU_JetPack", "PU_Rocket", "PU_Life", "Net"})
+          for (auto* o : rt.scene().findGameObjectsWithTag(tag))
+            std::printf("   %-6s (%5.1f %5.1f %6.1f) scale %.2f\n", tag, o->position().x, o->position().y,
+                        o->position().z, o->lossyScale().x);
         auto& body = *gm.manCont->activeMan;
         for (size_t i = 0; i < body.childCount(); ++i) body.child(i).addComponent<ContactTracer>().rt = &rt;
       }
@@ -215,63 +263,67 @@ std::vector<double> parseList(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seeds = 20, hero = 0;
+  int seeds = 20, hero = 0, which = 1;
   bool steer = true, games = false, trace = false;
   std::vector<double> holds = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
   std::vector<double> cars = {0, 1, 2, 3, 4, 5, 6, 7};
+  std::vector<double> heroes;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
     else if (a == "--holds" && i + 1 < argc) holds = parseList(argv[++i]);
     else if (a == "--cars" && i + 1 < argc) cars = parseList(argv[++i]);
     else if (a == "--hero" && i + 1 < argc) hero = std::atoi(argv[++i]);
+    else if (a == "--heroes" && i + 1 < argc) heroes = parseList(argv[++i]);
     else if (a == "--no-steer") steer = false;
     else if (a == "--games") games = true;
     else if (a == "--trace") trace = true;
+    else if (a == "--throw" && i + 1 < argc) which = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: %s [--seeds N] [--holds a,b,..] [--cars a,b,..] [--hero H] [--no-steer]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--seeds N] [--holds a,b,..] [--cars a,b,..] [--hero H | --heroes a,b,..] [--no-steer] "
+                   "[--games] [--trace [--throw N]]\n",
+                   argv[0]);
       return 2;
     }
   }
   engine::Log::setQuiet(true);
+  if (heroes.empty()) heroes = {static_cast<double>(hero)};
   if (trace) {
     for (double carD : cars)
       for (double hold : holds) {
         std::printf("== car %d, hold %.2f, seed %d\n", static_cast<int>(carD), hold, seeds);
-        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer);
+        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer, which);
       }
     return 0;
   }
   if (games) {
-    std::printf("| car | throws | reached the wall | baskets per throw | fly time s | game score (mean) | gold paid (mean) |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
-    for (double carD : cars) {
-      const int car = static_cast<int>(carD);
-      GameFigures all;
-      for (int s = 1; s <= seeds; ++s) {
-        const GameFigures f = playGame(car, hero, static_cast<uint64_t>(s));
-        all.throws += f.throws;
-        all.reached += f.reached;
-        all.baskets += f.baskets;
-        all.flyTime += f.flyTime;
-        all.score += f.score;
-        all.payout += f.payout;
+    std::printf("| car | hero | throws | reached the wall | baskets | fly time s | coins | jetpack | rocket | web | lives "
+                "| game score (mean) | gold paid (mean) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (double heroD : heroes)
+      for (double carD : cars) {
+        const int car = static_cast<int>(carD), h = static_cast<int>(heroD);
+        GameFigures all;
+        for (int s = 1; s <= seeds; ++s) all.add(playGame(car, h, static_cast<uint64_t>(s)));
+        const double n = std::max(1, all.throws);
+        const auto pct = [&](int k) { return static_cast<int>(100.0 * k / n + 0.5); };
+        std::printf("| %d %s | %d | %d | %d%% | %.2f | %.2f | %.2f | %d%% | %d%% | %d%% | %.2f | %.0f | %.0f |\n", car,
+                    game::carController::kModelNames[car], h, all.throws, pct(all.reached), all.baskets / n,
+                    all.flyTime / n, all.coins / n, pct(all.jetpacks), pct(all.rockets), pct(all.webs), all.lives / n,
+                    static_cast<double>(all.score) / seeds, static_cast<double>(all.payout) / seeds);
+        std::fflush(stdout);
       }
-      const double n = std::max(1, all.throws);
-      std::printf("| %d %s | %d | %d%% | %.2f | %.2f | %.0f | %.0f |\n", car, game::carController::kModelNames[car],
-                  all.throws, static_cast<int>(100.0 * all.reached / n + 0.5), all.baskets / n, all.flyTime / n,
-                  static_cast<double>(all.score) / seeds, static_cast<double>(all.payout) / seeds);
-      std::fflush(stdout);
-    }
     return 0;
   }
-  std::printf("| hold s | car | angle | car speed | fly time s (mean, min-max) | reached the wall | baskets hit (mean, max) |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf("| hold s | car | angle | car speed | peak y | fly time s (mean, min-max) | reached the wall | at height | "
+              "baskets hit (mean, max) | boosted |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   for (double carD : cars) {
     const int car = static_cast<int>(carD);
     for (double hold : holds) {
-      double fly = 0, flyMin = 1e9, flyMax = 0, angle = 0, speed = 0, baskets = 0;
-      int reached = 0, maxBaskets = 0, thrown = 0;
+      double fly = 0, flyMin = 1e9, flyMax = 0, angle = 0, speed = 0, baskets = 0, peak = 0, wallY = 0;
+      int reached = 0, maxBaskets = 0, thrown = 0, boosted = 0;
       for (int s = 1; s <= seeds; ++s) {
         const Throw t = throwOnce(car, hero, hold, static_cast<uint64_t>(s), steer);
         if (!t.thrown) continue;
@@ -284,11 +336,16 @@ int main(int argc, char** argv) {
         baskets += t.baskets;
         maxBaskets = std::max(maxBaskets, t.baskets);
         reached += t.reachedWall;
+        peak += t.peak;
+        wallY += t.wallY;
+        boosted += t.boosted;
       }
       const double n = std::max(1, thrown);
-      std::printf("| %.1f | %d %s | %.0f | %.1f | %.2f (%.2f-%.2f) | %d/%d | %.2f (%d) |\n", hold, car,
-                  game::carController::kModelNames[car], angle / n, speed / n, fly / n, flyMin, flyMax, reached,
-                  thrown, baskets / n, maxBaskets);
+      char at[16] = "-";
+      if (reached) std::snprintf(at, sizeof at, "%.0f", wallY / reached);
+      std::printf("| %.2f | %d %s | %.0f | %.1f | %.0f | %.2f (%.2f-%.2f) | %d/%d | %s | %.2f (%d) | %d |\n", hold, car,
+                  game::carController::kModelNames[car], angle / n, speed / n, peak / n, fly / n, flyMin, flyMax,
+                  reached, thrown, at, baskets / n, maxBaskets, boosted);
       std::fflush(stdout);
     }
   }

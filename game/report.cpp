@@ -5,9 +5,13 @@
 #include "engine/data/files.h"
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/services.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
+#include "game/hero/man_collisions.h"
+#include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
 
 namespace game {
@@ -15,11 +19,34 @@ namespace game {
 namespace {
 // Divided, not multiplied, so that 2.55 prints as 2.55.
 double rounded(double v, double unit) { return std::round(v / unit) / (1 / unit); }
+
+// A pick-up the hero took has its trigger switched off until the next round.
+int taken(engine::Scene& sc, const char* tag) {
+  int n = 0;
+  for (auto* o : sc.findGameObjectsWithTag(tag))
+    if (auto* b = o->getComponent<engine::BoxCollider>(); b && !b->enabled()) ++n;
+  return n;
+}
 }  // namespace
 
+ThrowMet metInFlight(const gamePlayManager& gm) {
+  ThrowMet m;
+  auto& sc = gm.scene();
+  m.coins = taken(sc, "PU_Gold");
+  m.lives = taken(sc, "PU_Life");
+  if (auto* col = gm.manCont ? gm.manCont->manCol.get() : nullptr) {
+    m.jetpack = col->jetPackOn;
+    m.rocket = col->gotRocket;
+    m.webs = col->webStop;
+  }
+  return m;
+}
+
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
-  gamePlayManager::onThrowSummary = [this](const gamePlayManager&, const ThrowRecord& t) {
-    if (!games_.empty() && !games_.back().over) games_.back().throws.push_back(t);
+  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) {
+    if (games_.empty() || games_.back().over) return;
+    games_.back().throws.push_back(t);
+    games_.back().met.push_back(metInFlight(gm));
   };
   gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) {
     if (games_.empty() || games_.back().over) return;
@@ -66,15 +93,31 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["hero"] = g.hero;
   j["gameTime"] = rounded(g.gameTime, 0.01);
   J throws = J::array();
-  for (auto& t : g.throws)
+  int coins = 0, jetpacks = 0, rockets = 0, webs = 0, lives = 0;
+  for (size_t i = 0; i < g.throws.size(); ++i) {
+    const auto& t = g.throws[i];
+    const ThrowMet m = i < g.met.size() ? g.met[i] : ThrowMet{};
     throws.push_back({{"flyTime", rounded(t.flyTime, 0.01)},
                       {"gold", t.gold},
                       {"multiplier", t.multiplier},
                       {"broken", t.broken},
                       {"roundScore", t.roundScore},
                       {"totalScore", t.totalScore},
-                      {"goldTotal", t.goldTotal}});
+                      {"goldTotal", t.goldTotal},
+                      {"coins", m.coins},
+                      {"jetpack", m.jetpack},
+                      {"rocket", m.rocket},
+                      {"webs", m.webs},
+                      {"lives", m.lives}});
+    coins += m.coins;
+    jetpacks += m.jetpack ? 1 : 0;
+    rockets += m.rocket ? 1 : 0;
+    webs += m.webs;
+    lives += m.lives;
+  }
   j["throws"] = throws;
+  // the game's flights together: jetpacks and rockets count the flights they fired in
+  j["met"] = {{"coins", coins}, {"jetpacks", jetpacks}, {"rockets", rockets}, {"webs", webs}, {"lives", lives}};
   j["totalScore"] = g.over ? g.result.totalScore : (g.throws.empty() ? 0 : g.throws.back().totalScore);
   j["payout"] = g.result.payout;
   j["record"] = g.result.record;

@@ -18,6 +18,19 @@ class Runtime;
 
 namespace game {
 
+// What the hero met in one flight, read when the throw is summed up (the body
+// and its handler are still there then, and the round's pick-ups are laid
+// out afresh only afterwards): coins taken (a coin the magnet pulled in
+// counts too), whether a jetpack or a rocket fired, web catches, extra lives.
+struct ThrowMet {
+  int coins = 0;
+  bool jetpack = false;
+  bool rocket = false;
+  int webs = 0;
+  int lives = 0;
+};
+ThrowMet metInFlight(const gamePlayManager& gm);
+
 class GameReport {
  public:
   struct Game {
@@ -25,6 +38,7 @@ class GameReport {
     int car = 0, hero = 0;
     double startTime = 0, gameTime = 0;
     std::vector<ThrowRecord> throws;
+    std::vector<ThrowMet> met;  // one per throw
     bool over = false;
     GameOverRecord result;
     size_t firstRequest = 0, endRequest = 0;

@@ -1,8 +1,8 @@
 #include "game/bot/autoplay_bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -11,6 +11,8 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
+#include "game/core/pref_keys.h"
+#include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
 
@@ -18,45 +20,669 @@ namespace game {
 
 namespace {
 
+constexpr float kStep = 0.02f;        // the game's physics step
+constexpr int kPushSteps = 16;        // the launch push lasts 0.3 s from its first step
+constexpr float kTorsoReach = 0.45f;  // what the torso's own box adds to a volume it must enter
+constexpr float kMaxAngle = gamePlayManager::kMaxThrowAngle;
+
+enum class Kind { Coin, Jetpack, Rocket, Life, Balloon };
+
+// A trigger volume the hero can fly into, in world units.
+struct Volume {
+  glm::vec3 c{0}, half{0};
+};
+
+Volume volumeOf(const engine::GameObject& o, const engine::BoxCollider& b, bool fullSize = false) {
+  glm::vec3 s = o.lossyScale();
+  // A web opens from a speck: plan with the size it grows to.
+  if (fullSize && o.parent()) s = o.parent()->lossyScale();
+  return {o.transformPoint(b.center), glm::abs(b.size * s) * 0.5f};
+}
+
+struct Pickup {
+  engine::Ref<engine::GameObject> obj;
+  engine::Ref<engine::BoxCollider> box;
+  Kind kind;
+};
+
+struct Crate {
+  engine::Ref<engine::GameObject> obj;
+  engine::Ref<engine::BoxCollider> box;
+  int points = 0;
+};
+struct Standing {
+  Volume v;
+  int points = 0;
+};
+
+// One point of a predicted flight: the side (x) is carried apart.
+struct Sample {
+  float t, y, z;
+  float vy = 0, vz = 0;
+};
+
+struct Forces {
+  float gravity = 20;     // downwards, when the body feels it
+  glm::vec2 extra{0};     // (y, z) accelerations, the jetpack's
+  float drag = 0;
+  float ceiling = 1e9f;
+  float wallZ = -1e9f;
+};
+
+// The flight in the (y, z) plane under gravity, drag and the jetpack's pull,
+// as the physics integrates it, bumping along the slippery ceiling, until it
+// reaches the wall or the floor or runs out of time.
+void flyPath(glm::vec3 p, glm::vec3 v, float t, const Forces& f, std::vector<Sample>& out, float dt = 0.04f,
+             float until = 9.0f, const Forces* boost = nullptr, float boostUntil = 0) {
+  out.clear();
+  out.push_back({t, p.y, p.z, v.y, v.z});
+  const float damp = 1.0f / (1.0f + f.drag * dt);
+  while (t < until) {
+    const Forces& now = boost && t < boostUntil ? *boost : f;
+    v.y += (now.extra.x - now.gravity) * dt;
+    v.z += now.extra.y * dt;
+    v *= damp;
+    p += v * dt;
+    t += dt;
+    if (p.y > f.ceiling - 0.6f) {
+      p.y = f.ceiling - 0.6f;
+      v.y = std::min(v.y, 0.0f);
+    }
+    out.push_back({t, p.y, p.z, v.y, v.z});
+    if (p.z <= f.wallZ || p.y <= 0.5f || v.z > -0.5f) break;
+  }
+}
+
+// Where the path crosses depth z, or false if it ends first.
+bool crossing(const std::vector<Sample>& path, float z, Sample& at) {
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i].z > z) continue;
+    const Sample& a = path[i - 1];
+    const Sample& b = path[i];
+    const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
+    at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
+    return true;
+  }
+  return false;
+}
+
 class Bot {
  public:
-  explicit Bot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 7), hold_(s.firstHold) {}
+  explicit Bot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 7) {}
 
   void operator()(engine::Runtime& rt, engine::InputEvents& out) {
     if (!rt.hasScene()) return;
-    if (rt.sceneLoads() != sceneLoads_ || !manager_) {
-      // A new game scene: look its round controller and baskets up once.
-      sceneLoads_ = rt.sceneLoads();
-      auto* gmObj = rt.scene().tryFindWithTag("GameManager");
-      manager_ = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
-      baskets_.clear();
-      if (manager_)
-        for (auto* o : rt.scene().findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
-      finger_ = false;
-      since_ = -1;
-      flying_ = false;
-      wallFront_ = -1e9f;
-      for (auto& b : baskets_) wallFront_ = std::max(wallFront_, b->position().z);
-      wallFront_ -= 2.0f;
-    }
+    if (rt.sceneLoads() != sceneLoads_ || !manager_) lookAround(rt);
     gamePlayManager* gm = manager_.get();
     if (!gm || !gm->started()) {
       release(out);
       return;
     }
     const double now = rt.clock().time();
-    if (flying_ && gm->state != 3) learn(*gm);
+    if (flying_ && gm->state != 3) flying_ = false;
     switch (gm->state) {
       case 0: waitForStart(*gm, now, out); break;
       case 1: drive(*gm, out); break;
       case 2: aim(*gm, now, out); break;
-      case 3: fly(rt, *gm, out); break;
+      case 3: fly(*gm, now, out); break;
       case 4: summary(now, out); break;
       default: release(out); break;
     }
   }
 
  private:
+  // --- what the bot sees of the room, once per scene ----------------------------
+
+  void lookAround(engine::Runtime& rt) {
+    sceneLoads_ = rt.sceneLoads();
+    auto& sc = rt.scene();
+    auto* gmObj = sc.tryFindWithTag("GameManager");
+    manager_ = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
+    finger_ = false;
+    since_ = -1;
+    flying_ = false;
+    pickups_.clear();
+    webs_.clear();
+    crates_.clear();
+    if (!manager_) return;
+    const auto add = [&](const char* tag, Kind k) {
+      for (auto* o : sc.findGameObjectsWithTag(tag))
+        if (auto* b = o->getComponent<engine::BoxCollider>()) pickups_.push_back({o, b, k});
+    };
+    add("PU_Gold", Kind::Coin);
+    add("PU_JetPack", Kind::Jetpack);
+    add("PU_Rocket", Kind::Rocket);
+    add("PU_Life", Kind::Life);
+    add("BreakableMan", Kind::Balloon);
+    findCrates(sc);
+    // The webs hang from the spiders, which are switched on and off with the
+    // rounds: keep them from their parents, found active or not.
+    sc.visit([&](engine::GameObject& o) {
+      if (o.compareTag("Net"))
+        if (auto* b = o.getComponent<engine::BoxCollider>()) webs_.push_back({&o, b, Kind::Coin});
+      return true;
+    });
+    forces_.gravity = 20;
+    if (auto* w = rt.system<engine::PhysicsWorld>()) forces_.gravity = -w->gravity().y;
+    if (auto* c = sc.tryFind("colCeeling"))
+      for (auto* b : c->getComponents<engine::BoxCollider>())
+        if (!b->isTrigger) forces_.ceiling = volumeOf(*c, *b).c.y - volumeOf(*c, *b).half.y;
+    if (auto* w = sc.tryFind("colCrossWall"))
+      for (auto* b : w->getComponents<engine::BoxCollider>())
+        if (!b->isTrigger) forces_.wallZ = volumeOf(*w, *b).c.z + volumeOf(*w, *b).half.z;
+    if (auto* area = sc.tryFindWithTag("SlowArea"))
+      if (auto* b = area->getComponent<engine::BoxCollider>()) {
+        const Volume v = volumeOf(*area, *b);
+        slowStart_ = v.c.z + v.half.z;
+        slowEnd_ = v.c.z - v.half.z;
+      }
+    // The lane between the rails, for the car's middle.
+    const float mid = manager_->carResetPosition.x;
+    laneLeft_ = mid - 5;
+    laneRight_ = mid + 5;
+    float carHalf = 0.6f;
+    if (auto& car = manager_->carCont) {
+      if (auto* b = car->gameObject().getComponent<engine::BoxCollider>()) {
+        carHalf = b->size.x * 0.5f;
+        carHalfLength_ = b->size.z * 0.5f;
+      }
+    }
+    if (auto* rails = sc.tryFind("Colliders")) {
+      float left = -1e9f, right = 1e9f;
+      for (auto& r : rails->children())
+        if (auto* b = r->getComponent<engine::BoxCollider>()) {
+          const Volume v = volumeOf(*r, *b);
+          if (v.c.x < mid) left = std::max(left, v.c.x + v.half.x);
+          else right = std::min(right, v.c.x - v.half.x);
+        }
+      // (the round controller has put the rails in place as the scene loaded)
+      if (left > -1e8f) laneLeft_ = left + carHalf + 0.3f;
+      if (right < 1e8f) laneRight_ = right - carHalf - 0.3f;
+    }
+  }
+
+  void findCrates(engine::Scene& sc) {
+    crates_.clear();
+    for (auto* o : sc.findGameObjectsWithTag("Score"))
+      if (auto* b = o->getComponent<engine::BoxCollider>()) crates_.push_back({o, b, std::atoi(o->name().c_str())});
+  }
+  bool anyCrateStanding() const {
+    return std::any_of(crates_.begin(), crates_.end(), [](const Crate& c) {
+      return c.obj && c.obj->activeInHierarchy() && c.box && c.box->enabled();
+    });
+  }
+
+  // --- the hero and the car, as a player knows them ------------------------------
+
+  struct Hero {
+    float mass = 10, drag = 0, torsoUp = 0.6f;
+    float torsoShare = 0.35f;  // of the whole body: the boosts push the torso only
+    float steer = 20;     // the stick's full force
+    float divisor = 30, base = 2100;
+    bool magnet = false, goldX2 = false;
+    float magnetReach = 0;
+  };
+  Hero hero(gamePlayManager& gm) const {
+    Hero h;
+    manController& mc = *gm.manCont;
+    const engine::GameObject* body = mc.activeMan.get();
+    if (!body) {
+      int i = GamePrefs(gm.runtime().prefs()).getInt(PrefKeys::char_);
+      if (i < 0 || static_cast<size_t>(i) >= mc.chars.size()) i = 0;
+      if (static_cast<size_t>(i) < mc.chars.size()) body = mc.chars[static_cast<size_t>(i)].get();
+    }
+    if (body) {
+      float m = 0;
+      for (size_t i = 0; i < manController::kBodyParts && i < body->childCount(); ++i)
+        if (auto* rb = body->child(i).getComponent<engine::Rigidbody>()) m += rb->mass;
+      if (m > 0) h.mass = m;
+      if (body->childCount() > manController::kTorsoChild) {
+        auto& torso = body->child(manController::kTorsoChild);
+        h.torsoUp = torso.localPosition().y;
+        if (auto* rb = torso.getComponent<engine::Rigidbody>()) {
+          h.drag = rb->drag;
+          h.torsoShare = rb->mass / h.mass;
+        }
+      }
+    }
+    const auto& p = mc.perks;
+    h.steer = mc.modifier * (p.aerodynamic ? 2.0f : 1.0f);
+    if (p.smoothFly) {
+      h.divisor = 25;
+      h.base = 1900;
+    }
+    h.goldX2 = p.goldX2;
+    h.magnet = p.goldMagnet;
+    if (h.magnet && mc.magnet)
+      if (auto* s = mc.magnet->getComponent<engine::SphereCollider>())
+        h.magnetReach = s->radius * mc.magnet->lossyScale().x;
+    return h;
+  }
+
+  struct Car {
+    float drive = carController::kDrive, drag = 0, mass = 1, divisor = 3, rise = 20, throwFactor = 1;
+    float sideAccel() const { return 1.0f / (divisor * mass * kStep); }  // per unit of stick
+  };
+  static Car car(const carController& cc) {
+    Car c;
+    const auto& p = cc.perks;
+    if (p.fasterCar) c.drive = carController::kFastDrive;
+    if (auto* rb = cc.myRigbody.get()) {
+      c.drag = rb->drag;
+      c.mass = rb->mass;
+    }
+    c.divisor = p.easySteer ? 2.0f : p.stableCar ? 1.8f : 3.0f;
+    c.rise = p.slowAngleRise ? 15.5f : 20.0f;
+    c.throwFactor = p.fasterThrow ? 2.0f : 1.0f;
+    return c;
+  }
+
+  // --- the throw, predicted ------------------------------------------------------
+
+  struct Launch {
+    glm::vec3 pos{0}, vel{0};  // the torso when the push ends
+    float t = 0;               // seconds after the throw
+    float angle = 0;
+    float zStart = 0;          // the torso's depth at the throw
+    float hold = 0;            // seconds in the slow area from now
+  };
+
+  // The car in the slow area from its present state until the finger lifts at
+  // `angle` (or the area ends, or 65 degrees), then the push.
+  Launch launchFor(const Car& c, const Hero& h, glm::vec3 carPos, float speed, float angle, float target,
+                   float lean) const {
+    Launch l;
+    const float damp = 1.0f / (1.0f + c.drag * kStep);
+    const float goal = std::min(target, kMaxAngle);
+    while (angle < goal && carPos.z - carHalfLength_ > slowEnd_) {
+      speed = (speed + 0.9f * c.drive * kStep) * damp;
+      carPos.z -= speed * kStep;
+      angle += c.rise * kStep;
+      l.hold += kStep;
+    }
+    l.angle = angle;
+    const float carSpeed = speed * c.throwFactor;
+    glm::vec3 p = carPos + glm::vec3(0, 3.5f + h.torsoUp, -2);
+    l.zStart = p.z;
+    glm::vec3 v(0);
+    const glm::vec3 dir(lean, angle / h.divisor, -1);
+    const glm::vec3 dv = dir * (kStep * kStep * (carSpeed * 4000 + h.base) / h.mass) * calibration_;
+    const float hdamp = 1.0f / (1.0f + h.drag * kStep);
+    for (int i = 0; i < kPushSteps; ++i) {
+      v += dv;
+      v.y -= forces_.gravity * kStep;
+      v *= hdamp;
+      p += v * kStep;
+    }
+    l.pos = p;
+    l.vel = v;
+    l.t = kPushSteps * kStep;
+    return l;
+  }
+
+  // --- what a flight is worth, to choose between throws ---------------------------
+
+  // What a pick-up is worth to a player besides the round's score: a coin's
+  // gold, an extra attempt (about a round's score), the fun of a boost; a
+  // coin also scores 200 and a balloon 100 when the round scores at all.
+  static float worth(Kind k, const Hero& h) {
+    switch (k) {
+      case Kind::Coin: return h.goldX2 ? 1000.0f : 500.0f;
+      case Kind::Jetpack: return 500.0f;
+      case Kind::Rocket: return 500.0f;
+      case Kind::Life: return 2500.0f;
+      case Kind::Balloon: return 0.0f;
+    }
+    return 0;
+  }
+  static float points(Kind k) { return k == Kind::Coin ? 200.0f : k == Kind::Balloon ? 100.0f : 0.0f; }
+  static bool live(const Pickup& p) { return p.obj && p.obj->activeInHierarchy() && p.box && p.box->enabled(); }
+
+  // How far the hero can still be moved sideways (or down) by `t`, with the
+  // stick's force from `from` on; a player gets about half of it.
+  static float reach(float accel, float t, float from = 0.32f, float share = 0.5f) {
+    const float s = std::max(0.0f, t - from);
+    return 0.5f * accel * s * s * share;
+  }
+
+  // The best column of standing crates that a hero reaching the wall at
+  // (x, y) can slide down, within `spread` of x: its worth and its middle.
+  float column(float x, float y, float spread, float* bestX = nullptr) {
+    standing_.clear();
+    for (const Crate& c : crates_)
+      if (c.obj && c.obj->activeInHierarchy() && c.box && c.box->enabled())
+        standing_.push_back({volumeOf(*c.obj, *c.box), c.points});
+    // top first: the hero slides down the wall, and each basket in turn
+    // counts once more than the one before
+    std::sort(standing_.begin(), standing_.end(),
+              [](const Standing& a, const Standing& b) { return a.v.c.y > b.v.c.y; });
+    return columnOf(x, y, spread, bestX);
+  }
+  float columnOf(float x, float y, float spread, float* bestX = nullptr) const {
+    float best = 0, where = x;
+    for (float cx = x - spread; cx <= x + spread + 1e-3f; cx += 1.5f) {
+      float v = 0;
+      int n = 0;
+      for (const Standing& c : standing_) {
+        // well inside the crate: the tumbling torso wanders a unit or two
+        if (std::abs(cx - c.v.c.x) > c.v.half.x - 2.0f || c.v.c.y - c.v.half.y > y) continue;
+        ++n;
+        v += static_cast<float>(c.points * std::min(n, 5));
+      }
+      // a column under the hero beats one it has to be steered to
+      if (v - std::abs(cx - x) * 5 > best) {
+        best = v - std::abs(cx - x) * 5;
+        where = cx;
+      }
+    }
+    if (bestX) *bestX = where;
+    return best;
+  }
+
+  // The pick-ups and webs as they are now, looked at once for a plan or a
+  // decision in the air: what is still there, where, and whether it hangs
+  // in a web (bait: going for it is going into the web).
+  struct Seen {
+    Volume v;
+    Kind kind;
+  };
+  void look(const Hero& h) {
+    seenWebs_.clear();
+    for (const Pickup& w : webs_)
+      if (w.obj && w.obj->activeInHierarchy() && w.box) seenWebs_.push_back({volumeOf(*w.obj, *w.box, true), Kind::Coin});
+    seen_.clear();
+    for (const Pickup& p : pickups_) {
+      if (!live(p)) continue;
+      Seen s{volumeOf(*p.obj, *p.box), p.kind};
+      if (inWeb(s.v)) continue;
+      if (p.kind == Kind::Coin && h.magnet) s.v.half += glm::vec3(h.magnetReach * 0.6f);
+      seen_.push_back(s);
+    }
+  }
+  bool inWeb(const Volume& v) const {
+    for (const Seen& w : seenWebs_) {
+      const glm::vec3 d = glm::abs(v.c - w.v.c);
+      if (d.x < w.v.half.x + v.half.x && d.y < w.v.half.y + v.half.y && d.z < w.v.half.z + v.half.z + 2.0f)
+        return true;
+    }
+    return false;
+  }
+
+  // Out of reach of every column: at least towards the nearest crate that
+  // stands below, or any that stands.
+  float nearestCrate(float x, float y) const {
+    float best = x, gap = 1e9f;
+    for (int pass = 0; pass < 2 && gap > 1e8f; ++pass)
+      for (const Standing& c : standing_) {
+        if (pass == 0 && c.v.c.y - c.v.half.y > y) continue;
+        if (std::abs(c.v.c.x - x) < gap) {
+          gap = std::abs(c.v.c.x - x);
+          best = c.v.c.x;
+        }
+      }
+    return best;
+  }
+
+  // What one angle's (y, z) path passes, worked out once for all the sides
+  // and leans it can be thrown with: where it crosses each pick-up's and
+  // web's depth, and how it ends: at the wall (worth what the column there
+  // holds) or short; a boost picked up on the way makes another flight of
+  // the rest, with its own ending.
+  struct Crossing {
+    Volume v;
+    Sample at;
+    Kind kind;
+    int ending = -1;  // a jetpack's or rocket's: the flight it makes of the rest
+  };
+  struct Ending {
+    bool wall = false;
+    Sample end{0, 0, 0};
+    mutable std::vector<float> columns;  // every kColumnStep from kColumnFrom; <0 not yet worked out
+    float spread = 0;
+    // after a boost: what the rest of the flight passes, and how hard the
+    // hero steers meanwhile
+    std::vector<Crossing> pickups, webs;
+    float steer = 0;
+  };
+  struct Prepared {
+    std::vector<Crossing> pickups, webs;
+    std::vector<Ending> endings;  // 0: the flight as thrown
+  };
+  static constexpr float kColumnFrom = -4.0f, kColumnStep = 1.5f;
+  static constexpr int kColumns = 56;
+
+  void end(const std::vector<Sample>& path, float a, Ending& e, float from = 0.32f) const {
+    e.end = path.back();
+    e.wall = e.end.z <= forces_.wallZ + 0.5f;
+    // filled in as the sides are asked for
+    e.columns.assign(kColumns, -1.0f);
+    e.spread = e.wall ? reach(a, e.end.t, from, 0.4f) : 0;
+  }
+
+  // Expects standing_ and the pick-ups seen to be fresh (column(), look()).
+  void prepare(const std::vector<Sample>& path, const Hero& h, const Forces& f, Prepared& out) {
+    out.pickups.clear();
+    out.webs.clear();
+    out.endings.resize(1);
+    const float a = h.steer / h.mass;
+    end(path, a, out.endings[0]);
+    for (const Seen& p : seen_) {
+      Crossing c{p.v, {}, p.kind};
+      if (!crossing(path, c.v.c.z, c.at)) continue;
+      if (c.kind == Kind::Rocket || c.kind == Kind::Jetpack) {
+        // The rocket's second boost for a second; the jetpack's three
+        // seconds without gravity, pulled down and on.
+        Forces b = f;
+        float lasts = 1.0f;
+        if (c.kind == Kind::Rocket) {
+          b.extra = glm::vec2(525.0f, -210.0f) * h.torsoShare;
+        } else {
+          b.gravity = 0;
+          b.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+          lasts = 3.0f;
+        }
+        flyPath({0, c.at.y, c.at.z}, {0, c.at.vy, c.at.vz}, c.at.t, f, boosted_, 0.04f, c.at.t + 9.0f, &b,
+                c.at.t + lasts);
+        c.ending = static_cast<int>(out.endings.size());
+        out.endings.emplace_back();
+        Ending& e = out.endings.back();
+        e.steer = c.kind == Kind::Jetpack ? a * manController::kJetpackSteer / manController::kSteer : a;
+        end(boosted_, e.steer, e, c.at.t);
+        cross(boosted_, c.at.t, e.pickups, e.webs);
+      }
+      out.pickups.push_back(c);
+    }
+    std::sort(out.pickups.begin(), out.pickups.end(),
+              [](const Crossing& x, const Crossing& y) { return x.at.t < y.at.t; });
+    std::vector<Crossing> none;
+    cross(path, 1e9f, none, out.webs);
+  }
+
+  // The pick-ups and webs a path passes after time `after` (the pick-ups
+  // only when `after` is a boost's start), earliest first.
+  void cross(const std::vector<Sample>& path, float after, std::vector<Crossing>& pickups,
+             std::vector<Crossing>& webs) const {
+    pickups.clear();
+    webs.clear();
+    if (after < 1e8f)
+      for (const Seen& p : seen_) {
+        if (p.kind == Kind::Jetpack || p.kind == Kind::Rocket) continue;
+        Crossing c{p.v, {}, p.kind};
+        if (crossing(path, c.v.c.z, c.at) && c.at.t > after) pickups.push_back(c);
+      }
+    for (const Seen& w : seenWebs_) {
+      Crossing c{w.v, {}, Kind::Coin};
+      if (crossing(path, c.v.c.z, c.at) && (after > 1e8f || c.at.t > after)) webs.push_back(c);
+    }
+  }
+
+  // The baskets' score of a flight that ends so at side x (0 short of the
+  // wall: no basket, no score), with the fly time it adds.
+  float endingWorth(const Ending& e, float x) const {
+    if (!e.wall) return 0;
+    const int i = std::clamp(static_cast<int>(std::lround((x - kColumnFrom) / kColumnStep)), 0, kColumns - 1);
+    float& baskets = e.columns[static_cast<size_t>(i)];
+    if (baskets < 0) baskets = columnOf(kColumnFrom + kColumnStep * static_cast<float>(i), e.end.y, e.spread);
+    // the slide down the wall adds to the fly time
+    return baskets > 0 ? baskets + 100.0f * (e.end.t + 1.0f) : 0.0f;
+  }
+
+  // What a throw goes for, beyond the wall: a player picks one each round.
+  enum Goal : int { kWall = 0, kCoins, kJetpack, kRocket, kLife, kGoals };
+
+  // A throw from `carX` with side push `lean` along a prepared path: its
+  // worth, and what it goes for.
+  struct Outcome {
+    Goal goal = kWall;
+    int coins = 0;
+  };
+  // Expected worth: the round's score if it scores (the baskets, and the
+  // coins' and balloons' points with them), lost to a web; plus what the
+  // pick-ups bring whatever happens.
+  float judge(const Prepared& pr, const Launch& l, float carX, float lean, const Hero& h, Outcome* out) const {
+    const float a = h.steer / h.mass;
+    float bonus = 0, scored = 0, coins = 0;
+    out->goal = kWall;
+    // the side at each depth: the lean's share of the forward run so far
+    const float vx = lean * -l.vel.z;
+    const auto sideAt = [&](const Sample& at) { return carX + lean * (l.zStart - at.z); };
+    const auto take = [&](const Crossing& c, float x, float steer) {
+      const float halfX = c.v.half.x + kTorsoReach, halfY = c.v.half.y + kTorsoReach;
+      const float dx = std::abs(c.v.c.x - x) - halfX;
+      const float dy = c.v.c.y - c.at.y;
+      if (dx > steer || dy > halfY || dy < -halfY - steer) return 0.0f;
+      return dx > 0 || dy < -halfY ? 0.6f : 0.9f;
+    };
+    // the chance that a web in the way catches the hero
+    const auto web = [&](const Crossing& c, float x, float steer) {
+      const float m = kTorsoReach + 1;
+      const float side = c.v.half.x + m - std::abs(x - c.v.c.x);
+      const float under = c.at.y - (c.v.c.y - c.v.half.y - m);
+      if (side <= 0 || under <= 0 || c.at.y > c.v.c.y + c.v.half.y + m) return 0.0f;
+      return std::min(side, under) < steer ? 0.3f : 0.95f;
+    };
+    float free = 1;  // not caught in a web so far
+    float baskets = endingWorth(pr.endings[0], sideAt(pr.endings[0].end));
+    float boostAt = 1e9f;
+    for (const Crossing& c : pr.pickups) {
+      if (c.at.t > boostAt) break;  // after a boost the flight is another one
+      const float x = sideAt(c.at);
+      const float sure = take(c, x, reach(a, c.at.t));
+      if (sure <= 0) continue;
+      bonus += worth(c.kind, h) * sure;
+      scored += points(c.kind) * sure;
+      if (c.kind == Kind::Coin) coins += sure;
+      if (c.kind == Kind::Life) out->goal = kLife;
+      if (c.ending > 0) {
+        const Ending& e = pr.endings[static_cast<size_t>(c.ending)];
+        // the boosted rest of the flight: its own catches and webs, the side
+        // still running on at the throw's sideways speed
+        float restBaskets = endingWorth(e, x + vx * (e.end.t - c.at.t)), restBonus = 0, restScored = 0,
+              restFree = 1, restCoins = 0;
+        for (const Crossing& d : e.pickups) {
+          const float s2 = take(d, x + vx * (d.at.t - c.at.t), reach(e.steer, d.at.t, c.at.t));
+          restBonus += worth(d.kind, h) * s2;
+          restScored += points(d.kind) * s2;
+          if (d.kind == Kind::Coin) restCoins += s2;
+        }
+        for (const Crossing& d : e.webs)
+          restFree *= 1 - web(d, x + vx * (d.at.t - c.at.t), reach(e.steer, d.at.t, c.at.t, 0.8f));
+        // caught or missed, it is one flight or the other
+        baskets = sure * restBaskets * restFree + (1 - sure) * baskets;
+        bonus += sure * restBonus;
+        scored += sure * restScored;
+        coins += sure * restCoins;
+        boostAt = c.at.t;
+        if (out->goal != kLife) out->goal = c.kind == Kind::Rocket ? kRocket : kJetpack;
+      }
+    }
+    for (const Crossing& c : pr.webs)
+      if (c.at.t <= boostAt) free *= 1 - web(c, sideAt(c.at), reach(a, c.at.t, 0.32f, 0.8f));
+    if (out->goal == kWall && coins >= 1.5f) out->goal = kCoins;
+    out->coins = static_cast<int>(coins + 0.5f);
+    const float score = baskets > 0 ? baskets + scored : 0;
+    return free * score + bonus;
+  }
+
+  struct Plan {
+    float carX = 0, lean = 0, angle = 0;
+    float value = -1e9f;
+    Launch launch;
+    Goal goal = kWall;
+    int coins = 0;  // expected
+  };
+
+  // The best throw for each goal: the release angle and, while the car can
+  // still move, where on the track and with what lean it enters the slow
+  // area. Every degree counts, since a few of them move the flight's height
+  // at the coins by a coin.
+  std::array<Plan, kGoals> plans(gamePlayManager& gm, const std::vector<float>& carXs, const std::vector<float>& leans,
+                                 glm::vec3 carPos, float speed, float angle, float step = 1.0f) {
+    const Hero h = hero(gm);
+    const Car c = car(*gm.carCont);
+    Forces f = forces_;
+    f.drag = h.drag;
+    column(0, -1e9f, 0);  // the crates as they stand now
+    look(h);
+    const size_t n = leans.size() * carXs.size();
+    values_.clear();
+    goals_.clear();
+    coins_.clear();
+    launches_.clear();
+    for (float target = std::max(angle + 0.5f, 12.0f); target <= kMaxAngle + step - 0.01f; target += step) {
+      const Launch l = launchFor(c, h, carPos, speed, angle, target, 0);
+      flyPath(l.pos, l.vel, l.t, f, path_);
+      prepare(path_, h, f, prepared_);
+      launches_.push_back(l);
+      for (float lean : leans)
+        for (float x : carXs) {
+          Outcome o;
+          values_.push_back(judge(prepared_, l, x, lean, h, &o));
+          goals_.push_back(o.goal);
+          coins_.push_back(o.coins);
+        }
+      if (l.angle >= kMaxAngle || l.hold <= 0) break;
+    }
+    // A finger lets go half a degree early or late: a throw is worth what it
+    // and, a little, its neighbours are worth.
+    const float side = step <= 1.0f ? 0.25f : 0.1f;
+    std::array<Plan, kGoals> best;
+    const size_t angles = launches_.size();
+    for (size_t i = 0; i < angles; ++i)
+      for (size_t j = 0; j < n; ++j) {
+        const float lo = values_[(i > 0 ? i - 1 : i) * n + j], hi = values_[(i + 1 < angles ? i + 1 : i) * n + j];
+        const float v = (1 - 2 * side) * values_[i * n + j] + side * (lo + hi);
+        const Goal g = goals_[i * n + j];
+        if (v > best[g].value)
+          best[g] = {carXs[j % carXs.size()], leans[j / carXs.size()], launches_[i].angle, v, launches_[i], g,
+                     coins_[i * n + j]};
+      }
+    return best;
+  }
+
+  // A player does not always go for the same thing: the goals nearly as good
+  // as the best get their turns.
+  Plan choose(const std::array<Plan, kGoals>& options) {
+    float top = -1e9f;
+    for (const Plan& p : options) top = std::max(top, p.value);
+    std::array<double, kGoals> w{};
+    for (size_t i = 0; i < kGoals; ++i)
+      w[i] = options[i].value > -1e8f ? std::exp((options[i].value - top) / kTaste) : 0.0;
+    std::discrete_distribution<size_t> pick(w.begin(), w.end());
+    return options[pick(rng_)];
+  }
+  // The best throw for the goal chosen, or the best of all if it is gone.
+  static Plan keep(const std::array<Plan, kGoals>& options, Goal g) {
+    if (options[g].value > -1e8f) return options[g];
+    Plan best;
+    for (const Plan& p : options)
+      if (p.value > best.value) best = p;
+    return best;
+  }
+  static constexpr double kTaste = 250.0;
+
+  // --- input ---------------------------------------------------------------------
+
   void press(engine::InputEvents& out) {
     if (!finger_) out.stickTouch = true;
     finger_ = true;
@@ -64,14 +690,19 @@ class Bot {
   void release(engine::InputEvents& out) {
     if (finger_) out.stickTouch = false;
     finger_ = false;
-    if (stick_ != glm::vec2(0)) out.stick = glm::vec2(0);
-    stick_ = glm::vec2(0);
+    setStick(out, {0, 0});
   }
   void setStick(engine::InputEvents& out, glm::vec2 s) {
     s = glm::clamp(s, glm::vec2(-1), glm::vec2(1));
     if (s != stick_) out.stick = s;
     stick_ = s;
   }
+  // Stick right pushes the car and the hero towards the object's -right.
+  static float sideSign(const engine::GameObject& o) { return o.right().x >= 0 ? 1.0f : -1.0f; }
+  static float stickFor(float lean) { return -lean * 19.0f / 5.0f; }
+  static float leanFor(float stick) { return -stick * 5.0f / 19.0f; }
+
+  // --- the round -------------------------------------------------------------------
 
   void waitForStart(gamePlayManager& gm, double now, engine::InputEvents& out) {
     const bool ready = !gm.gameOver && gm.canPlay && gm.txtStartText && gm.txtStartText->activeInHierarchy();
@@ -83,108 +714,283 @@ class Bot {
     if (since_ < 0) since_ = now;
     if (now - since_ < style_.reaction) return;
     since_ = -1;
-    std::uniform_real_distribution<double> jitter(-style_.holdJitter, style_.holdJitter);
-    thisHold_ = style_.holdTime ? *style_.holdTime : std::clamp(hold_ + jitter(rng_), 0.3, 4.4);
-    aimStart_ = -1;
+    if (!anyCrateStanding() || crates_.empty()) findCrates(gm.scene());
+    planned_ = replanned_ = locked_ = false;
+    aimed_ = -1;
+    release_ = -1;
     press(out);
   }
 
   void drive(gamePlayManager& gm, engine::InputEvents& out) {
     press(out);
-    // Keep to the middle of the lane; the track's rails do the rest.
-    auto& car = gm.carCont->gameObject();
-    const float off = car.position().x - gm.carResetPosition.x;
-    setStick(out, {std::clamp(off * 0.3f, -0.6f, 0.6f) * sideSign(car), 0});
+    carController& cc = *gm.carCont;
+    auto& carObj = cc.gameObject();
+    const glm::vec3 p = carObj.position();
+    const auto* rb = cc.myRigbody.get();
+    const glm::vec3 v = rb ? rb->velocity() : glm::vec3(0);
+    const Car c = car(cc);
+    const float sign = sideSign(carObj);
+    float goal = gm.carResetPosition.x;
+
+    // The towers on the lane count when the throw scores; a player either
+    // smashes them on the way or leaves them to line the throw up.
+    const engine::GameObject* tower = nullptr;
+    int towers = 0;
+    for (auto& b : gm.carBreakables)
+      if (b && b->activeInHierarchy() && b->childCount() > 0 && b->child(0).activeSelf() && b->position().z < p.z &&
+          b->position().z > slowStart_) {
+        ++towers;
+        if (!tower || b->position().z > tower->position().z) tower = b.get();
+      }
+    const float speed = std::max(-v.z, 0.0f);
+    const float toArea = p.z - carHalfLength_ - slowStart_;
+    const glm::vec3 entry{p.x, p.y, slowStart_ + carHalfLength_};
+    if (style_.lineUp && !style_.holdTime) {
+      if (!planned_) {
+        planned_ = true;
+        const float total = timeTo(c, toArea, speed);
+        // a first look, every other degree: the lock looks again closely
+        auto options = plans(gm, reachable(c, p.x, total), leanSet(), entry, 0, 0, 2.0f);
+        viaTowers_ = false;
+        if (tower && !cc.perks.autoBreak) {
+          const float after = total - timeTo(c, p.z - tower->position().z, speed);
+          auto via = plans(gm, reachable(c, tower->position().x, after), leanSet(), entry, 0, 0, 2.0f);
+          const float bonus = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
+          for (size_t g = 0; g < kGoals; ++g) {
+            via[g].value += bonus;
+            if (via[g].value > options[g].value) {
+              options[g] = via[g];
+              towerGoal_[g] = true;
+            } else {
+              towerGoal_[g] = false;
+            }
+          }
+        } else {
+          towerGoal_.fill(false);
+        }
+        plan_ = choose(options);
+        viaTowers_ = towerGoal_[plan_.goal];
+        replanned_ = !viaTowers_;
+      }
+      if (!tower && !replanned_) {
+        // past the towers: where the car can still get to
+        replanned_ = true;
+        plan_ = keep(plans(gm, reachable(c, p.x, timeTo(c, toArea, speed)), leanSet(), entry, 0, 0, 2.0f), plan_.goal);
+      }
+      goal = viaTowers_ && tower ? tower->position().x : plan_.carX;
+    } else if (tower) {
+      goal = tower->position().x;
+    }
+    // The last moments before the slow area set the lean the throw keeps.
+    const bool lock = toArea < speed * 0.1f + 0.6f;
+    float stick;
+    if (lock && style_.lineUp && !style_.holdTime) {
+      if (!locked_) {
+        locked_ = true;
+        plan_ = keep(plans(gm, {p.x}, leanSet(), entry, 0, 0), plan_.goal);
+      }
+      // the lean is the stick itself, whichever way the car faces
+      stick = stickFor(plan_.lean);
+    } else {
+      // Sideways as a player does it: towards the spot, easing off on the way.
+      const float want = 3.0f * (goal - p.x) - 2.0f * v.x;
+      stick = -want / c.sideAccel() * sign;
+    }
+    setStick(out, {std::clamp(stick, -1.0f, 1.0f), 0});
   }
 
-  // Stick right pushes the car and the hero towards the object's -right.
-  static float sideSign(const engine::GameObject& o) { return o.right().x >= 0 ? 1.0f : -1.0f; }
+  // Seconds the car takes to cover `dist` from `speed`, holding the stick.
+  static float timeTo(const Car& c, float dist, float speed) {
+    float t = 0;
+    const float damp = 1.0f / (1.0f + c.drag * kStep);
+    while (dist > 0 && t < 20) {
+      speed = (speed + c.drive * kStep) * damp;
+      dist -= speed * kStep;
+      t += kStep;
+    }
+    return t;
+  }
+  // Where on the lane the car can be after `t` seconds from x: a sideways
+  // move that stops there, at the car's steering.
+  std::vector<float> reachable(const Car& c, float x, float t) const {
+    const float span = 0.25f * c.sideAccel() * t * t * 0.7f;
+    const float lo = std::max(laneLeft_, std::min(x, laneRight_) - span);
+    const float hi = std::min(laneRight_, std::max(x, laneLeft_) + span);
+    std::vector<float> xs;
+    const int n = hi - lo < 0.5f ? 0 : 8;
+    for (int i = 0; i <= n; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 8.0f);
+    return xs;
+  }
+
+  std::vector<float> leanSet() const {
+    std::vector<float> l;
+    for (int i = -8; i <= 8; ++i) l.push_back(leanFor(static_cast<float>(i) / 8.0f));
+    return l;
+  }
 
   void aim(gamePlayManager& gm, double now, engine::InputEvents& out) {
-    if (aimStart_ < 0) aimStart_ = now;
+    if (aimStart_ < 0 || aimed_ < 0) {
+      aimStart_ = now;
+      aimed_ = 0;
+    }
     setStick(out, {0, 0});
-    if (now - aimStart_ >= thisHold_) release(out);
-    else press(out);
+    press(out);
+    carController& cc = *gm.carCont;
+    if (style_.holdTime) {
+      if (now - aimStart_ >= *style_.holdTime) release(out);
+      return;
+    }
+    // Choose the angle with the lean the car took in, as the dial rises;
+    // look again halfway, when the webs have settled.
+    if (aimed_ == 0 || (aimed_ == 1 && now - aimStart_ > 0.6)) {
+      auto* rb = cc.myRigbody.get();
+      const glm::vec3 p = cc.gameObject().position();
+      const float lean = cc.carRotation * -5.0f;
+      const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle), plan_.goal);
+      std::normal_distribution<double> finger(0.0, style_.holdJitter);
+      const Car c = car(cc);
+      if (pl.value > -1e8f) {
+        release_ = pl.angle + static_cast<float>(finger(rng_)) * c.rise;
+        predicted_ = pl.launch;
+      } else {
+        release_ = static_cast<float>(style_.firstHold) * c.rise;
+      }
+      aimed_ += 1;
+    }
+    if (gm.throwAngle + 0.5f * car(cc).rise * static_cast<float>(gm.runtime().clock().deltaTime()) >= release_)
+      release(out);
   }
 
-  void fly(engine::Runtime& rt, gamePlayManager& gm, engine::InputEvents& out) {
+  // --- in the air ------------------------------------------------------------------
+
+  void fly(gamePlayManager& gm, double now, engine::InputEvents& out) {
     if (finger_) out.stickTouch = false;
     finger_ = false;
     aimStart_ = -1;
+    aimed_ = -1;
+    manController* mc = gm.manCont.get();
+    if (!mc || !mc->torso || !mc->manCol) return;
+    auto& torso = *mc->torso;
+    auto* body = torso.getComponent<engine::Rigidbody>();
+    if (!body) return;
     if (!flying_) {
       flying_ = true;
-      reached_ = false;
+      thrownAt_ = now;
+      calibrated_ = false;
+      decided_ = -1;
+      ignored_.assign(webs_.size(), -1);
     }
-    if (hero() && gm.manCont->torso && gm.manCont->torso->position().z <= wallFront_) reached_ = true;
+    const glm::vec3 p = torso.position();
+    const glm::vec3 v = body->velocity();
+    // What the throw really did, against what was expected of it.
+    if (!calibrated_ && now - thrownAt_ >= predicted_.t + 0.05 && predicted_.t > 0 && !style_.holdTime) {
+      calibrated_ = true;
+      const float dt = static_cast<float>(now - thrownAt_) - predicted_.t;
+      const glm::vec3 want = predicted_.vel - glm::vec3(0, forces_.gravity * dt, 0);
+      // only a throw that went as planned (not the countdown's, not one
+      // cut short by the end of the slow area) says how good the picture is
+      if (std::abs(mc->throwAngle - predicted_.angle) < 1.5f && want.z < -5 && want.y > 2 && v.z < 0 && v.y > 0) {
+        const float rz = v.z / want.z, ry = v.y / want.y;
+        calibration_ = glm::clamp(calibration_ * (glm::vec3(0.5f) + 0.5f * glm::vec3(rz, ry, rz)), glm::vec3(0.7f),
+                                  glm::vec3(1.4f));
+      }
+    }
     if (!style_.steer) {
       setStick(out, {0, 0});
       return;
     }
-    auto* hero = gm.manCont.get();
-    if (!hero || !hero->torso) return;
-    auto& torso = *hero->torso;
-    auto* body = torso.getComponent<engine::Rigidbody>();
-    const glm::vec3 p = torso.position();
-    const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
-    const engine::GameObject* goal = nearestBasket(rt.scene(), p);
-    if (!goal) {
-      setStick(out, {0, 0});
-      return;
+    if (now - decided_ < 0.05) return;
+    decided_ = now;
+
+    const Hero h = hero(gm);
+    const float a = h.steer / h.mass;
+    Forces f = forces_;
+    f.drag = h.drag;
+    if (!body->useGravity) f.gravity = 0;
+    if (mc->modifier == manController::kJetpackSteer) f.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+    const float t0 = static_cast<float>(now - thrownAt_);
+
+    glm::vec2 cmd(0);  // wanted (x, y) acceleration
+    bool chosen = false;
+    const bool onWall = p.z <= forces_.wallZ + 3.0f || v.z > -2.0f;
+    if (!onWall && !mc->rocket1 && !mc->rocket2) {
+      flyPath(p, v, t0, f, path_, 0.04f, t0 + 6.0f);
+      float best = 0;
+      const bool boosted = mc->manCol->jetPackOn || mc->manCol->gotRocket;
+      // a throw that will fall short is saved by a boost
+      const bool short_ = path_.back().z > forces_.wallZ + 0.5f;
+      look(h);
+      for (const Seen& pu : seen_) {
+        if (boosted && (pu.kind == Kind::Jetpack || pu.kind == Kind::Rocket)) continue;
+        const Volume& vol = pu.v;
+        if (vol.c.z > p.z - 0.3f) continue;
+        Sample at;
+        if (!crossing(path_, vol.c.z, at)) continue;
+        const float t = std::max(at.t - t0, 0.05f);
+        const float x = p.x + v.x * t;
+        const float steer = 0.5f * a * t * t * 0.95f;
+        const float halfX = vol.half.x + kTorsoReach, halfY = vol.half.y + kTorsoReach;
+        const float dx = vol.c.x - x, dy = vol.c.y - at.y;
+        if (std::abs(dx) - halfX > steer || dy > halfY || dy < -halfY - steer) continue;
+        float w = worth(pu.kind, h);
+        if (short_ && (pu.kind == Kind::Jetpack || pu.kind == Kind::Rocket)) w += 3000.0f;
+        const float score = w / (1.0f + t);
+        if (score > best) {
+          best = score;
+          cmd.x = std::abs(dx) < halfX * 0.4f ? 0.0f : 2.0f * dx / (t * t);
+          cmd.y = dy < -halfY * 0.3f ? 2.0f * dy / (t * t) : 0.0f;
+          chosen = true;
+        }
+      }
+      if (!chosen) {
+        // Nothing more to catch: the wall, at the column worth most.
+        Sample at;
+        if (crossing(path_, forces_.wallZ, at)) {
+          const float t = std::max(at.t - t0, 0.05f);
+          const float x = p.x + v.x * t;
+          float goal = x;
+          if (column(x, at.y, 0.5f * a * t * t * 0.8f, &goal) <= 0) goal = nearestCrate(x, at.y);
+          cmd.x = 2.0f * (goal - x) / (t * t);
+        }
+      }
+      avoidWebs(p, v, t0, cmd);
+    } else {
+      // Sliding down the wall: along it, to the crates below.
+      float goal = p.x;
+      column(p.x, p.y, 12.0f, &goal);
+      cmd.x = 2.0f * (goal - p.x) - 1.5f * v.x;
     }
-    const glm::vec3 g = goal->position();
-    // Where the hero will be when it reaches the basket's depth, on its
-    // present course; steer so that it gets there.
-    float t = 0.5f;
-    if (v.z < -1e-3f) t = std::clamp((g.z - p.z) / v.z, 0.05f, 3.0f);
-    float gravity = 9.81f;
-    if (auto* w = rt.system<engine::PhysicsWorld>()) gravity = -w->gravity().y;
-    const float arriveX = p.x + v.x * t;
-    const float arriveY = p.y + v.y * t - 0.5f * gravity * t * t;
-    // The hero's side push is along world x: stick right sends it to -x.
-    const float sx = std::clamp((arriveX - g.x) * 0.25f, -1.0f, 1.0f);
-    const float sy = arriveY > g.y + 1.5f ? -std::clamp((arriveY - g.y) * 0.2f, 0.0f, 1.0f) : 0.0f;
-    setStick(out, {sx, sy});
+    // Stick right pushes the hero towards -x; the stick's down pull dives.
+    setStick(out, {std::clamp(-cmd.x / a * 1.3f, -1.0f, 1.0f), std::clamp(cmd.y / a * 1.3f, -1.0f, 0.0f)});
   }
 
-  // The nearest basket still standing ahead of the hero; a fresh shelf's
-  // baskets join the list when it opens.
-  const engine::GameObject* nearestBasket(engine::Scene& sc, const glm::vec3& p) {
-    if (baskets_.empty() || !std::any_of(baskets_.begin(), baskets_.end(),
-                                         [](auto& b) { return b && b->activeInHierarchy(); })) {
-      baskets_.clear();
-      for (auto* o : sc.findGameObjectsWithTag("Score")) baskets_.emplace_back(o);
-    }
-    const engine::GameObject* best = nullptr;
-    float bestD = std::numeric_limits<float>::max();
-    for (auto& ref : baskets_) {
-      const engine::GameObject* o = ref.get();
-      if (!o || !o->activeInHierarchy()) continue;
-      auto* box = o->getComponent<engine::BoxCollider>();
-      if (box && !box->enabled()) continue;
-      const glm::vec3 q = o->position();
-      if (q.z > p.z + 1) continue;  // already behind
-      const float d = std::abs(q.x - p.x) + std::abs(q.y - p.y) * 0.5f;
-      if (d < bestD) {
-        bestD = d;
-        best = o;
+  // Webs in the way: out past the nearer edge, sideways or underneath; now
+  // and then one is noticed too late.
+  void avoidWebs(glm::vec3 p, glm::vec3 v, float t0, glm::vec2& cmd) {
+    for (size_t i = 0; i < webs_.size(); ++i) {
+      const Pickup& w = webs_[i];
+      if (!w.obj || !w.obj->activeInHierarchy() || !w.box) continue;
+      const Volume vol = volumeOf(*w.obj, *w.box);
+      if (vol.half.x < 1.0f || vol.c.z > p.z) continue;
+      Sample at;
+      if (!crossing(path_, vol.c.z, at)) continue;
+      const float t = std::max(at.t - t0, 0.05f);
+      const float x = p.x + v.x * t + 0.5f * cmd.x * t * t;
+      const float y = at.y + 0.5f * cmd.y * t * t;
+      const float m = kTorsoReach + 1.0f;
+      const float side = vol.half.x + m - std::abs(x - vol.c.x);
+      const float under = y - (vol.c.y - vol.half.y - m);
+      if (side <= 0 || under <= 0 || y > vol.c.y + vol.half.y + m) continue;
+      if (ignored_[i] < 0) ignored_[i] = std::bernoulli_distribution(style_.webMiss)(rng_) ? 1 : 0;
+      if (ignored_[i] == 1) continue;
+      if (side <= under) {
+        const float dir = x >= vol.c.x ? 1.0f : -1.0f;
+        cmd.x += dir * 2.0f * (side + 0.5f) / (t * t);
+      } else {
+        cmd.y -= 2.0f * (under + 0.5f) / (t * t);
       }
     }
-    return best;
   }
-
-  // What a player takes from a throw: short of the shelves, hold longer;
-  // there but nothing hit, try a little either way.
-  void learn(const gamePlayManager& gm) {
-    flying_ = false;
-    if (style_.holdTime) return;
-    if (!reached_) {
-      hold_ = std::min(hold_ + 0.3, 4.3);
-    } else if (gm.scoreCount == 0) {
-      std::uniform_real_distribution<double> nudge(-0.25, 0.25);
-      hold_ = std::clamp(hold_ + nudge(rng_), 0.5, 4.3);
-    }
-  }
-  bool hero() const { return manager_ && manager_->manCont; }
 
   void summary(double now, engine::InputEvents& out) {
     if (finger_) {
@@ -206,12 +1012,32 @@ class Bot {
   glm::vec2 stick_{0};
   double since_ = -1;
   double aimStart_ = -1;
-  double hold_ = 0, thisHold_ = 0;
-  bool flying_ = false, reached_ = false;
-  float wallFront_ = -1e9f;
+  int aimed_ = -1;
+  float release_ = -1;
+  bool planned_ = false, replanned_ = false, locked_ = false, viaTowers_ = false;
+  std::array<bool, kGoals> towerGoal_{};
+  Plan plan_;
+  Launch predicted_;
+  glm::vec3 calibration_{1.0f};
+  bool calibrated_ = false;
+  bool flying_ = false;
+  double thrownAt_ = 0, decided_ = -1;
+  std::vector<int> ignored_;
   int sceneLoads_ = -1;
   engine::Ref<gamePlayManager> manager_;
-  std::vector<engine::Ref<engine::GameObject>> baskets_;
+  std::vector<Pickup> pickups_, webs_;
+  std::vector<Seen> seen_, seenWebs_;
+  std::vector<Crate> crates_;
+  std::vector<Standing> standing_;
+  std::vector<Sample> path_, boosted_;
+  std::vector<float> values_;
+  std::vector<Goal> goals_;
+  std::vector<int> coins_;
+  std::vector<Launch> launches_;
+  Prepared prepared_;
+  Forces forces_;
+  float slowStart_ = 45, slowEnd_ = -19, carHalfLength_ = 1.1f;
+  float laneLeft_ = 31, laneRight_ = 41;
 };
 
 }  // namespace

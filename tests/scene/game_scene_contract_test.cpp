@@ -439,6 +439,9 @@ struct Flight {
   bool ceiling = false;
 };
 
+// The ceiling's underside; a torso this close has scraped along it.
+constexpr float kCeiling = 100.0f;
+
 Flight playThrow(int car, int hero, double hold, bool steer, uint64_t seed) {
   testsupport::TempDir dir;
   engine::RuntimeConfig cfg;
@@ -475,6 +478,7 @@ Flight playThrow(int car, int hero, double hold, bool steer, uint64_t seed) {
         flying = true;
         glm::vec3 p = man->torso->position();
         f.peakY = std::max(f.peakY, p.y);
+        if (p.y >= kCeiling - 2.0f) f.ceiling = true;
         f.minZ = std::min(f.minZ, p.z);
         if (auto* mc = man->torso->getComponent<game::manCollisions>()) f.flyTime = mc->flyTime;
       }
@@ -489,30 +493,40 @@ Flight playThrow(int car, int hero, double hold, bool steer, uint64_t seed) {
 }
 
 // The room's numbers make a skill curve: letting go early falls short, a good
-// hold reaches the shelves, the sweet spot knocks several figures down, and
-// the perks that touch the launch move that spot.
+// hold reaches the shelves, the sweet spot knocks several figures down, a
+// hold to the limit scrapes along the ceiling and still gets there, and the
+// perks that touch the launch move the spot.
 TEST(GameSceneFlight, HoldTimeDecidesHowFarTheHeroFlies) {
   game::registerGameComponents();
-  const int mustang = 0, golfCart = 5, anadol = 6, werewolf = 0;
+  const int mustang = 0, lotus = 4, golfCart = 5, anadol = 6, werewolf = 0;
 
   Flight early = playThrow(mustang, werewolf, 1.0, false, 1);
   EXPECT_FALSE(early.reachedShelves);
-  EXPECT_LT(early.flyTime, 3.0);
+  EXPECT_LT(early.flyTime, 4.0);
+  EXPECT_FALSE(playThrow(mustang, werewolf, 1.25, false, 1).reachedShelves);
 
-  Flight good = playThrow(mustang, werewolf, 2.0, false, 1);
+  Flight good = playThrow(mustang, werewolf, 1.5, false, 1);
   EXPECT_TRUE(good.reachedShelves);
+  EXPECT_FALSE(good.ceiling);
 
-  Flight sweet = playThrow(mustang, werewolf, 2.5, false, 1);
+  Flight sweet = playThrow(mustang, werewolf, 1.75, false, 1);
   EXPECT_TRUE(sweet.reachedShelves);
   EXPECT_GE(sweet.baskets, 2);
   EXPECT_GT(sweet.flyTime, 2.5);
   EXPECT_LT(sweet.flyTime, 8.0);
 
-  // The doubled throw reaches the shelves with a hold that is short for the others.
-  EXPECT_TRUE(playThrow(anadol, werewolf, 1.5, false, 1).reachedShelves);
-  EXPECT_FALSE(playThrow(mustang, werewolf, 1.5, false, 1).reachedShelves);
-  // The golf cart's slow angle needs a longer hold for the same reach.
-  EXPECT_FALSE(playThrow(golfCart, werewolf, 2.0, false, 1).reachedShelves);
+  // Too long: along the ceiling, and on to the shelves all the same.
+  Flight steep = playThrow(mustang, werewolf, 3.5, false, 1);
+  EXPECT_TRUE(steep.ceiling);
+  EXPECT_TRUE(steep.reachedShelves);
+  EXPECT_GE(steep.baskets, 1);
+
+  // The fast car gets there with a hold too short for the others, the
+  // doubled throw with a shorter one still; the golf cart's slow angle
+  // needs a longer hold.
+  EXPECT_TRUE(playThrow(lotus, werewolf, 1.25, false, 1).reachedShelves);
+  EXPECT_TRUE(playThrow(anadol, werewolf, 1.0, false, 1).reachedShelves);
+  EXPECT_FALSE(playThrow(golfCart, werewolf, 1.5, false, 1).reachedShelves);
 }
 
 // Prints the tuning table of tools/scenegen/README.md (not a check):
@@ -523,7 +537,7 @@ TEST(GameSceneFlight, DISABLED_TuningTable) {
   const int hero = env ? std::atoi(env) : 0;
   const bool steer = std::getenv("TABLE_STEER") != nullptr;
   for (int car : {0, 4, 5, 6})
-    for (double hold : {1.0, 1.5, 2.0, 2.25, 2.5, 2.75, 3.0, 3.5}) {
+    for (double hold : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 3.5}) {
       int wall = 0, baskets = 0, several = 0;
       double fly = 0;
       const int seeds = 8;

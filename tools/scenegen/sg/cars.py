@@ -257,9 +257,10 @@ def cars(car_controller_fields):
         comp("Rigidbody", mass=L.CAR_MASS, drag=L.CAR_DRAG, angularDrag=5.0, isKinematic=True,
              continuousCollision=True, freezeRotation=[True, True, True]),
         box_collider(list(L.CAR_SIZE), friction=0.0),
-        # The panzer's breaker: as long as the car and as wide as the track,
-        # switched on only while the panzer drives.
-        box_collider([10.0, L.CAR_SIZE[1], L.CAR_SIZE[2]], trigger=True, enabled=False),
+        # The panzer's breaker: as long as the car, wide enough to reach the
+        # block towers from anywhere on the track, switched on only while the
+        # panzer drives.
+        box_collider([L.BREAKER_W, L.CAR_SIZE[1], L.CAR_SIZE[2]], trigger=True, enabled=False),
         comp("AudioSource", clip="engine_hum", volume=0.45, loop=True, playOnAwake=True),
     ])
     for b in BUILDERS:

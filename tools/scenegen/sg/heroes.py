@@ -435,7 +435,7 @@ def ragdoll(name, man_collisions):
         return comp("ConeTwistJoint", connectedBody=to, anchor=list(anchor), axis=[0, 1, 0], swingAxis=[1, 0, 0],
                     swingSpan1=swing, swingSpan2=swing, twistSpan=twist)
 
-    fr = 0.6
+    fr = L.HERO_FRICTION
     pelvis = body("Pelvis", PELVIS, m[0], [box_collider([0.72, 0.36, 0.44], friction=fr, bounciness=0.1)],
                   cone([0, 0.2, 0], 25, 15))
     torso = body("Torso", TORSO, m[1], [box_collider([0.8, 0.8, 0.48], friction=fr, bounciness=0.1)],

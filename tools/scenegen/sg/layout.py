@@ -14,11 +14,11 @@ ROOM_FRONT_Z = 118.0
 WALL_T = 4.0             # wall thickness
 
 # The big table and the toy track on it
-TABLE_X = (24.0, 49.0)
+TABLE_X = (16.0, 57.0)
 TABLE_Z = (-32.0, 106.0)
 TABLE_TOP_Y = 12.6       # top of the wooden slab
 TRACK_TOP_Y = 13.2       # the car rolls on this
-TRACK_X = (31.0, 42.0)   # between the rails
+TRACK_X = (20.0, 52.0)   # between the rails: room to line the throw up
 RAIL_H = 1.2
 
 # Car
@@ -28,6 +28,12 @@ COLLIDERS_AT = (34.0, 16.0, 82.0)  # the round controller puts "Colliders" here
 
 # Slow area: long enough for every car to reach 65 degrees before it leaves
 SLOW_Z = (45.0, -19.0)
+
+# The panzer's breaker box reaches the block towers (x 36..38) from anywhere
+# on the track; the slow area holds it wherever the car is, since leaving the
+# area with either box throws.
+BREAKER_W = 2.0 * max(TRACK_X[1] - 34.4, 41.6 - TRACK_X[0])
+SLOW_W = (TRACK_X[1] - TRACK_X[0]) + BREAKER_W + 2.0
 
 # Breakables on the track (placed by the round controller at z 70 and 68)
 BREAKABLE_Y = 12.0
@@ -39,14 +45,18 @@ SHELF_ORIGIN = (36.0, 40.0, CROSS_WALL_Z)
 SHELF_ROWS_Y = [6.0, 20.0, 34.0, 48.0, 62.0]   # basket bottoms (board tops)
 BASKET_Z = CROSS_WALL_Z + 3.0  # basket origin: the centre of the crate's bottom
 
-# Hazards
+# Hazards and pick-ups
 MINE_Y = 73.0
+# A coin's trigger, wider than its look (3.4): a hero that flies through the
+# row catches the coins it seems to touch, tumbling limbs and all.
+COIN_REACH = 6.0
 
 # Physics tuning (see tools/scenegen/README.md)
-GRAVITY = -30.0
+GRAVITY = -20.0
 CAR_MASS = 2.0
 CAR_DRAG = 0.6
 HERO_DRAG = 0.02
 HERO_ANGULAR_DRAG = 0.8
+HERO_FRICTION = 0.1
 # Body masses of the rag doll, children 0..5 (pelvis, torso, head, arm L, arm R, legs)
-HERO_MASSES = [1.8, 3.6, 1.1, 0.8, 0.8, 1.9]
+HERO_MASSES = [1.5, 2.95, 0.9, 0.65, 0.65, 1.55]

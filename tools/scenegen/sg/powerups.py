@@ -28,11 +28,11 @@ def turn(speed=100.0, axis=(0, 1, 0), bob=False):
 def coin(i):
     # The magnet switches the mover on and sets its target; until then it waits.
     return Obj("PU_Gold%d" % (i + 1), tag="PU_Gold", pos=[30 + 3 * i, 55, -20 - 6 * i], components=[
-        box_collider([3.6, 3.6, 3.6], trigger=True),
+        box_collider([L.COIN_REACH] * 3, trigger=True),
         comp("genericMove", enabled=False, targeted=True, speed=45.0, direction=[0, 0, 1]),
         turn(120.0),
         audio("coin", volume=0.8),
-    ], children=[part("Look", "Cylinder", [0, 0, 0], [2.8, 0.22, 2.8], GOLD, rot=[90, 0, 0], shine=1.0,
+    ], children=[part("Look", "Cylinder", [0, 0, 0], [3.4, 0.26, 3.4], GOLD, rot=[90, 0, 0], shine=1.0,
                       emissive="#6b4e00", pattern="Dots", pattern_colour="#ffe066", pattern_scale=1.2)])
 
 

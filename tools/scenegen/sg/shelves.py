@@ -18,16 +18,19 @@ WOOD = "#a0673a"
 WOOD_GRAIN = "#7a4a26"
 
 # (points, row, x, figure, run end x or None)
+# Three columns a hero can slide down: the middle one under the 500, which a
+# straight throw reaches, and one on each side, where the throws that go
+# through a row of coins come to the wall; the side columns hold as much.
 BASKETS = [
-    ("100", 0, 20.0, "Duck", None),
-    ("150", 0, 28.0, "Teddy", 50.0),
-    ("100", 0, 56.0, "Penguin", None),
-    ("200", 1, 6.0, "Frog", 26.0),
+    ("100", 0, 16.0, "Duck", None),
+    ("150", 0, 28.0, "Teddy", 44.0),
+    ("100", 0, 58.0, "Penguin", None),
+    ("200", 1, 8.0, "Frog", 24.0),
     ("250", 1, 36.0, "Soldier", None),
-    ("200", 1, 46.0, "Owl", 66.0),
-    ("300", 2, 27.0, "Rabbit", None),
-    ("350", 2, 45.0, "Clown", None),
-    ("400", 3, 22.0, "Robot", 50.0),
+    ("200", 1, 50.0, "Owl", 66.0),
+    ("300", 2, 18.0, "Rabbit", None),
+    ("350", 2, 56.0, "Clown", None),
+    ("400", 3, 16.0, "Robot", 40.0),
     ("500", 4, 36.0, "Dino", None),
 ]
 MOVERS = [1, 3, 5, 8]

@@ -25,14 +25,15 @@ def colliders():
 def slow_area():
     s0, s1 = L.SLOW_Z
     cx = (L.TRACK_X[0] + L.TRACK_X[1]) / 2
+    post = (L.TRACK_X[1] - L.TRACK_X[0]) / 2 + 1.5
     # wider than the track, so that the panzer's wide breaker box is inside it
-    # whenever the body is
+    # whenever the body is (see layout.py)
     return Obj("SlowArea", tag="SlowArea", pos=[cx, L.TRACK_TOP_Y + 3, (s0 + s1) / 2],
-               components=[box_collider([18, 8, s0 - s1], trigger=True)],
-               children=[part("Arch", "Box", [0, 6, s0 - (s0 + s1) / 2], [14, 0.8, 0.8], "#3fa9f5",
+               components=[box_collider([L.SLOW_W, 8, s0 - s1], trigger=True)],
+               children=[part("Arch", "Box", [0, 6, s0 - (s0 + s1) / 2], [2 * post + 0.5, 0.8, 0.8], "#3fa9f5",
                               emissive="#1d5d8f"),
-                         part("PostL", "Cylinder", [-7, 1.5, s0 - (s0 + s1) / 2], [0.5, 4.5, 0.5], "#ffffff"),
-                         part("PostR", "Cylinder", [7, 1.5, s0 - (s0 + s1) / 2], [0.5, 4.5, 0.5], "#ffffff"),
+                         part("PostL", "Cylinder", [-post, 1.5, s0 - (s0 + s1) / 2], [0.5, 4.5, 0.5], "#ffffff"),
+                         part("PostR", "Cylinder", [post, 1.5, s0 - (s0 + s1) / 2], [0.5, 4.5, 0.5], "#ffffff"),
                          part("Flag", "Box", [0, 6, s0 - (s0 + s1) / 2], [6, 2.0, 0.2], "#8fd3ff",
                               pattern="Checker", pattern_colour="#ffffff", pattern_scale=1.0)])
 
