@@ -93,7 +93,9 @@ void ParticleSim::step(const EmitterState& e, double now, double dt) {
   const float fdt = static_cast<float>(std::max(0.0, dt));
   if (e.playSerial != serial_) {
     serial_ = e.playSerial;
-    particles_.clear();
+    // A new burst at another spot leaves the last one's particles to fade
+    // where they are; only particles that move with the emitter start over.
+    if (!e.worldSpace) particles_.clear();
     emitCarry_ = 0;
     cyclesDone_ = 0;
     rng_ = static_cast<uint32_t>(serial_ * 2654435761u) ^ 0x5bd1e995u;

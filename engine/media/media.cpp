@@ -199,6 +199,7 @@ void MediaSystem::sceneUnloading(Scene&) {
 // --- particles ---
 
 void ParticleSystem::play() {
+  if (isEmitting()) return;
   ++*serial_;
   *startTime_ = now(*this);
   *stopTime_ = kForever;

@@ -65,7 +65,9 @@ enum class ParticleLook { Burst, Trail, SpeedLines, Puff, Sparkle, Smoke, Glass,
 class ParticleSystem : public Behaviour<ParticleSystem> {
  public:
   ParticleLook look = ParticleLook::Burst;
-  float duration = 1.0f;       // seconds of emission
+  // Seconds of emission. The default makes a burst: short, so that the same
+  // effect can burst again at the next spot soon after.
+  float duration = 0.1f;
   bool loop = false;
   bool playOnAwake = false;
   int burstCount = 20;         // emitted at play
@@ -78,6 +80,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   Color colorEnd{1, 1, 1, 0};
   bool worldSpace = true;
 
+  // Starts emitting; while it still emits, a call is a no-op (game code
+  // plays exhaust and trails every frame to keep them going).
   void play();
   void stop();                 // stops emitting; live particles fade out
   void clear();                // stops emitting and drops live particles at once

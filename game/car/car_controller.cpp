@@ -152,8 +152,22 @@ void carController::HidePausePanel() {
 
 // --- the slow area and the track's breakables ------------------------------------
 
+bool carController::firstColliderIn(const engine::GameObject& volume) { return (*inside_)[&volume]++ == 0; }
+
+bool carController::lastColliderOut(const engine::GameObject& volume) {
+  auto it = inside_->find(&volume);
+  if (it == inside_->end()) return true;
+  if (--it->second > 0) return false;
+  inside_->erase(it);
+  return true;
+}
+
+// Contacts end without exits when the car is switched off (the throw).
+void carController::onDisable() { inside_->clear(); }
+
 void carController::onTriggerEnter(const engine::Contact& c) {
   engine::GameObject& other = *c.other;
+  if (!firstColliderIn(other)) return;
   if (other.compareTag("SlowArea")) {
     inSlowArea = true;
     SlowTime();
@@ -182,6 +196,7 @@ void carController::breakOnTrack(engine::GameObject& breakable) {
 }
 
 void carController::onTriggerExit(const engine::Contact& c) {
+  if (!lastColliderOut(*c.other)) return;
   if (!c.other->compareTag("SlowArea") || manLaunched || launchedWithFinger || launchedWithExit) return;
   launchedWithExit = true;
   leftSlowArea = true;

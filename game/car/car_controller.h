@@ -2,6 +2,7 @@
 // The player's car: shows the chosen model and takes its perk, turns the
 // joystick into driving and steering, runs the slow area and throws the hero.
 // It serves both modes and addresses the round controller of the current one.
+#include <map>
 #include <string>
 
 #include "engine/media/media.h"
@@ -79,8 +80,14 @@ class carController : public engine::Behaviour<carController> {
   void fixedUpdate() override;
   void onTriggerEnter(const engine::Contact& c) override;
   void onTriggerExit(const engine::Contact& c) override;
+  void onDisable() override;
 
  private:
+  // The car meets a volume once, however many of its colliders (the Panzer's
+  // second box) overlap it: how many of ours are inside each volume now.
+  bool firstColliderIn(const engine::GameObject& volume);
+  bool lastColliderOut(const engine::GameObject& volume);
+  engine::Fresh<std::map<const engine::GameObject*, int>> inside_;
   bool wallMode() const { return currentLevel == "Basket"; }
   bool bowlingMode() const { return currentLevel == "Bowling"; }
   void setCameraShake(float gain);

@@ -216,6 +216,9 @@ void manController::resetMan() {
   cam3->setActive(false);
   cam4->setActive(false);
   rocketOn = false;
+  // The trail is a looping effect: left alone it would go on smoking where
+  // the flight ended for the rest of the scene.
+  if (PE_RocketBoost) PE_RocketBoost->stop();
   if (activeMan) scene().destroy(*activeMan);
   manCreated = false;
   gameObject().setActive(false);

@@ -113,6 +113,11 @@ TEST(CarPerks, ThePanzerDrivesWithItsWideBoxAndFiresAtWhatItBreaks) {
   ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 2; }, 20));
   EXPECT_GE(shot.playSerial(), static_cast<uint64_t>(g.gm().brokenObjCount));
   EXPECT_GT(g.gm().brokenObjCount, 0);
+  // Both of its boxes pass through each tower; a tower still counts once.
+  int looks = 0;
+  for (auto& b : g.gm().carBreakables)
+    if (b && b->activeSelf() && !b->child(0).activeSelf()) ++looks;
+  EXPECT_EQ(g.gm().brokenObjCount, looks);
   g.finger(false);
   ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 4; }, 16));
   EXPECT_FALSE(boxes[1]->enabled());

@@ -20,6 +20,8 @@ TEST(MediaParticles, PlayingEndsAfterEmissionAndLifetime) {
   const uint64_t serial = ps.playSerial();
   rt.runFor(0.9);
   EXPECT_TRUE(ps.isEmitting());
+  ps.play();  // still emitting: it goes on, no fresh start
+  EXPECT_EQ(ps.playSerial(), serial);
   rt.runFor(0.2);
   EXPECT_FALSE(ps.isEmitting());
   EXPECT_TRUE(ps.isPlaying());  // the last particles still fly
@@ -27,6 +29,7 @@ TEST(MediaParticles, PlayingEndsAfterEmissionAndLifetime) {
   EXPECT_FALSE(ps.isPlaying());
 
   // Looping: plays until stopped, then its particles die out.
+  ps.clear();
   ps.loop = true;
   ps.play();
   EXPECT_GT(ps.playSerial(), serial);
