@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "engine/data/log.h"
 #include "engine/front/front.h"
+#include "engine/input/input.h"
 #include "engine/scene/runtime.h"
 
 namespace app {
@@ -68,7 +69,7 @@ int screenshotRun(engine::Runtime& rt, const WindowOptions& o) {
   bool going = true;
   while (going && rt.clock().time() + 1e-9 < o.screenshotAt) {
     front.pumpEvents();
-    rt.frame();
+    rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
     front.update();
     going = keepGoing(rt, o);
   }
@@ -161,10 +162,11 @@ int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
     const auto now = Clock::now();
     // The real time between frames; the runtime caps a long one (a drag of
     // the window, a breakpoint) at a third of a second.
-    const double dt = first ? rt.config().frameTime : std::chrono::duration<double>(now - prev).count();
+    const double real = first ? rt.config().frameTime : std::chrono::duration<double>(now - prev).count();
     prev = now;
     first = false;
-    rt.frame(dt);
+    // A replay brings the frame times of the run it recorded.
+    rt.frame(rt.input().nextFrameTime().value_or(real));
     if (!keepGoing(rt, o)) break;
     if (!front.windowShown()) {
       // Minimised: keep the game going, spare the drawing.
