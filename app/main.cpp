@@ -21,6 +21,7 @@
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/register.h"
+#include "game/services/gpgs_ids.h"
 #include "game/report.h"
 #include <nlohmann/json.hpp>
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     } else {
 #ifdef TOYLAUNCH_HAS_FRONT
       app::WindowOptions w = app::windowOptionsFrom(o, rt);
+      for (const auto& name : game::GPGSIds::names()) w.serviceIds.push_back(*game::GPGSIds::byName(name));
       w.afterFrame = [&](engine::Runtime& r) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();
