@@ -71,8 +71,7 @@ glm::vec3 axisScale(const glm::mat4& m) {
 
 // Straight from the cached world matrix: moving pick-ups and shelves make
 // this the most frequent question of a step.
-btTransform colliderPose(const Collider& c, const glm::mat4& m) {
-  const glm::vec3 s = axisScale(m);
+btTransform colliderPose(const Collider& c, const glm::mat4& m, const glm::vec3& s) {
   glm::vec3 x = s.x > 1e-12f ? glm::vec3(m[0]) / s.x : glm::vec3(1, 0, 0);
   glm::vec3 y = glm::vec3(m[1]) - x * glm::dot(x, glm::vec3(m[1]));
   const float ly = glm::length(y);
@@ -80,7 +79,10 @@ btTransform colliderPose(const Collider& c, const glm::mat4& m) {
   const glm::vec3 z = glm::cross(x, y);
   return btTransform(fromColumns(x, y, z), bt(glm::vec3(m * glm::vec4(c.center, 1))));
 }
-btTransform colliderPose(const Collider& c) { return colliderPose(c, c.gameObject().localToWorld()); }
+btTransform colliderPose(const Collider& c) {
+  const glm::mat4& m = c.gameObject().localToWorld();
+  return colliderPose(c, m, axisScale(m));
+}
 
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getFriction() + b->getFriction()) * 0.5f;
@@ -148,9 +150,9 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
-ShapeKey shapeKeyOf(const Collider& c, const glm::mat4& world) {
+ShapeKey shapeKeyOf(const Collider& c, const glm::vec3& scale) {
   ShapeKey k;
-  k.scale = axisScale(world);
+  k.scale = scale;
   k.center = c.center;
   switch (c.shape()) {
     case ShapeKind::Box: k.dims = glm::vec4(static_cast<const BoxCollider&>(c).size, 0); break;
@@ -163,7 +165,7 @@ ShapeKey shapeKeyOf(const Collider& c, const glm::mat4& world) {
   }
   return k;
 }
-ShapeKey shapeKeyOf(const Collider& c) { return shapeKeyOf(c, c.gameObject().localToWorld()); }
+ShapeKey shapeKeyOf(const Collider& c) { return shapeKeyOf(c, axisScale(c.gameObject().localToWorld())); }
 
 glm::vec3 boxHalf(const ShapeKey& k) { return glm::max(glm::abs(glm::vec3(k.dims)) * k.scale * 0.5f, glm::vec3(kMinSize)); }
 
@@ -237,6 +239,7 @@ struct ColliderHandle {
   std::unique_ptr<btCollisionObject> object;       // static collider, or a trigger riding on a body
   bool objectInWorld = false;
   Stamp stamp;
+  uint64_t seenWorld = ~0ull;  // the object's world version when a static last followed it
   ~ColliderHandle();
 };
 
@@ -707,6 +710,7 @@ void PhysicsWorld::Impl::makeStatic(ColliderHandle& c) {
   o.forceActivationState(ISLAND_SLEEPING);
   c.objectInWorld = true;
   c.stamp = stampOf(&c.comp->gameObject(), nullptr);
+  c.seenWorld = c.comp->gameObject().worldVersion();
   statics.push_back(&c);
 }
 
@@ -1098,13 +1102,21 @@ void PhysicsWorld::Impl::syncTransforms() {
         moveMember(*b, *c, list == &b->sensors, i);
       }
   }
+  // Most statics never move: their world version says so without walking
+  // up their parents.
   for (size_t i = 0; i < statics.size(); ++i) {
     ColliderHandle& c = *statics[i];
-    const Stamp st = stampOf(&c.comp->gameObject(), nullptr);
-    if (st == c.stamp) continue;
-    if (st.chain != c.stamp.chain) ownershipDirty = true;
-    c.stamp = st;
-    moveStatic(c);
+    const GameObject& go = c.comp->gameObject();
+    if (go.worldVersion() == c.seenWorld) continue;
+    const Stamp st = stampOf(&go, nullptr);
+    if (st == c.stamp) {
+      (void)go.localToWorld();  // read, so that the next change moves the version
+    } else {
+      if (st.chain != c.stamp.chain) ownershipDirty = true;
+      c.stamp = st;
+      moveStatic(c);
+    }
+    c.seenWorld = go.worldVersion();
   }
 }
 
@@ -1151,8 +1163,9 @@ void PhysicsWorld::Impl::teleport(BodyHandle& b) {
 void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   btCollisionObject& o = *c.object;
   const glm::mat4& m = c.comp->gameObject().localToWorld();
-  const ShapeKey k = shapeKeyOf(*c.comp, m);
-  o.setWorldTransform(colliderPose(*c.comp, m));
+  const glm::vec3 scale = axisScale(m);
+  const ShapeKey k = shapeKeyOf(*c.comp, scale);
+  o.setWorldTransform(colliderPose(*c.comp, m, scale));
   if (!(k == c.key)) {
     if (c.comp->shape() != ShapeKind::Capsule && c.key.dims.w == k.dims.w) {
       // Scaled by a tween every frame (the webs, a coin's punch): resized in
