@@ -267,6 +267,7 @@ struct BodyHandle {
   btVector3 preVelocity{0, 0, 0};
   btTransform start = btTransform::getIdentity();
   bool wasActive = false, touching = false, written = false;
+  bool placed = false;  // put into the world or moved by the game since the last step
   std::vector<ColliderHandle*> swept;
   // Triggers near the swept path, cast against once the step's overlaps are
   // known (one the body ends up in is met anyway), with their pose of then.
@@ -471,6 +472,7 @@ struct PhysicsWorld::Impl {
   void teleport(BodyHandle& b);
   void moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index);
   void moveStatic(ColliderHandle& c);
+  void restKinematics();
   void wakeTouched();
   void syncSensors();
   void integrate(btScalar dt);
@@ -854,12 +856,9 @@ void PhysicsWorld::Impl::addBody(BodyHandle& b) {
   int mask = maskOf(group);
   if (b.solids.empty() && b.sensors.empty()) mask = 0;
   world.addRigidBody(&rb, group, mask);
-  if (b.kinematic) {
-    rb.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    rb.forceActivationState(ACTIVE_TAG);
-    rb.setDeactivationTime(0);
-  }
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0);
+  b.placed = true;
   if (!b.sensorBody)
     for (ColliderHandle* s : b.sensors) {
       s->object->setWorldTransform(rb.getWorldTransform() * s->local);
@@ -1039,6 +1038,7 @@ void PhysicsWorld::Impl::step(double stepDt) {
   ++moveMark;
   syncTransforms();
   if (ownershipDirty || shapesDirty || jointsDirty || orderDirty) resolve();
+  restKinematics();
   wakeTouched();
   syncSensors();
   for (BodyHandle* b : bodies) {
@@ -1139,6 +1139,7 @@ void PhysicsWorld::Impl::moveMember(BodyHandle& b, ColliderHandle& c, bool senso
 void PhysicsWorld::Impl::teleport(BodyHandle& b) {
   GameObject& o = b.comp->gameObject();
   const btTransform t = bodyPose(o);
+  b.placed = true;
   bool reshaped = o.lossyScale() != b.scale;
   for (auto* list : {&b.solids, &b.sensors})
     for (ColliderHandle* c : *list) reshaped |= !(shapeKeyOf(*c->comp) == c->key);
@@ -1198,6 +1199,25 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   }
   o.setUserIndex2(moveMark);
   moved = true;
+}
+
+// A kinematic body the game left where it was has nothing to push: it rests
+// with no velocity, so that what lies against it can fall asleep (a rag doll
+// round its frozen torso). Left awake, Bullet would wake everything touching
+// it at every step. One the game moved is awake for the step of the move.
+void PhysicsWorld::Impl::restKinematics() {
+  for (BodyHandle* b : bodies) {
+    if (!b->inWorld || !b->kinematic) continue;
+    btRigidBody& rb = *b->body;
+    if (b->placed) {
+      rb.activate(true);
+    } else if (rb.isActive()) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      rb.forceActivationState(ISLAND_SLEEPING);
+    }
+    b->placed = false;
+  }
 }
 
 // Sleeping bodies are not tested against statics; one that a static moved
