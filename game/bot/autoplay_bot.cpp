@@ -219,8 +219,11 @@ class Bot {
     float torsoShare = 0.35f;  // of the whole body: the boosts push the torso only
     float steer = 20;     // the stick's full force
     float divisor = 30, base = 2100;
-    bool magnet = false, goldX2 = false;
+    bool magnet = false, goldX2 = false, ignoresWebs = false;
     float magnetReach = 0;
+    // the oil wrestler's jetpack burns from the start; his first body flies
+    // without gravity
+    bool jetpack = false, gravity = true;
   };
   Hero hero(gamePlayManager& gm) const {
     Hero h;
@@ -242,17 +245,20 @@ class Bot {
         if (auto* rb = torso.getComponent<engine::Rigidbody>()) {
           h.drag = rb->drag;
           h.torsoShare = rb->mass / h.mass;
+          h.gravity = rb->useGravity;
         }
       }
     }
     const auto& p = mc.perks;
     h.steer = mc.modifier * (p.aerodynamic ? 2.0f : 1.0f);
+    h.jetpack = mc.modifier == manController::kJetpackSteer;
     if (p.smoothFly) {
       h.divisor = 25;
       h.base = 1900;
     }
     h.goldX2 = p.goldX2;
     h.magnet = p.goldMagnet;
+    h.ignoresWebs = p.ignoreMine;
     if (h.magnet && mc.magnet)
       if (auto* s = mc.magnet->getComponent<engine::SphereCollider>())
         h.magnetReach = s->radius * mc.magnet->lossyScale().x;
@@ -276,6 +282,19 @@ class Bot {
     c.throwFactor = p.fasterThrow ? 2.0f : 1.0f;
     return c;
   }
+
+  // What pulls on this hero's flight.
+  Forces forcesOn(const Hero& h) const {
+    Forces f = forces_;
+    f.drag = h.drag;
+    if (!h.gravity) f.gravity = 0;
+    if (h.jetpack) f.extra = jetpackPull(h);
+    return f;
+  }
+  // The jetpack's pull and the rockets' push act on the torso alone, which
+  // carries the rest of the body with it.
+  static glm::vec2 jetpackPull(const Hero& h) { return glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare; }
+  static glm::vec2 rocketPush(const Hero& h) { return glm::vec2(525.0f, -210.0f) * h.torsoShare; }
 
   // --- the throw, predicted ------------------------------------------------------
 
@@ -310,7 +329,7 @@ class Bot {
     const float hdamp = 1.0f / (1.0f + h.drag * kStep);
     for (int i = 0; i < kPushSteps; ++i) {
       v += dv;
-      v.y -= forces_.gravity * kStep;
+      if (h.gravity) v.y -= forces_.gravity * kStep;
       v *= hdamp;
       p += v * kStep;
     }
@@ -388,11 +407,15 @@ class Bot {
   };
   void look(const Hero& h) {
     seenWebs_.clear();
-    for (const Pickup& w : webs_)
-      if (w.obj && w.obj->activeInHierarchy() && w.box) seenWebs_.push_back({volumeOf(*w.obj, *w.box, true), Kind::Coin});
+    // the knight goes through webs as if they were not there
+    if (!h.ignoresWebs)
+      for (const Pickup& w : webs_)
+        if (w.obj && w.obj->activeInHierarchy() && w.box)
+          seenWebs_.push_back({volumeOf(*w.obj, *w.box, true), Kind::Coin});
     seen_.clear();
     for (const Pickup& p : pickups_) {
-      if (!live(p)) continue;
+      // a jetpack would switch a burning one off
+      if (!live(p) || (h.jetpack && p.kind == Kind::Jetpack)) continue;
       Seen s{volumeOf(*p.obj, *p.box), p.kind};
       if (inWeb(s.v)) continue;
       if (p.kind == Kind::Coin && h.magnet) s.v.half += glm::vec3(h.magnetReach * 0.6f);
@@ -475,10 +498,10 @@ class Bot {
         Forces b = f;
         float lasts = 1.0f;
         if (c.kind == Kind::Rocket) {
-          b.extra = glm::vec2(525.0f, -210.0f) * h.torsoShare;
+          b.extra = rocketPush(h) + f.extra;
         } else {
           b.gravity = 0;
-          b.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+          b.extra = jetpackPull(h);
           lasts = 3.0f;
         }
         flyPath({0, c.at.y, c.at.z}, {0, c.at.vy, c.at.vz}, c.at.t, f, boosted_, 0.04f, c.at.t + 9.0f, &b,
@@ -620,8 +643,7 @@ class Bot {
                                  glm::vec3 carPos, float speed, float angle, float step = 1.0f) {
     const Hero h = hero(gm);
     const Car c = car(*gm.carCont);
-    Forces f = forces_;
-    f.drag = h.drag;
+    const Forces f = forcesOn(h);
     column(0, -1e9f, 0);  // the crates as they stand now
     look(h);
     const size_t n = leans.size() * carXs.size();
@@ -904,10 +926,7 @@ class Bot {
 
     const Hero h = hero(gm);
     const float a = h.steer / h.mass;
-    Forces f = forces_;
-    f.drag = h.drag;
-    if (!body->useGravity) f.gravity = 0;
-    if (mc->modifier == manController::kJetpackSteer) f.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+    const Forces f = forcesOn(h);
     const float t0 = static_cast<float>(now - thrownAt_);
 
     glm::vec2 cmd(0);  // wanted (x, y) acceleration
@@ -953,7 +972,7 @@ class Bot {
           cmd.x = 2.0f * (goal - x) / (t * t);
         }
       }
-      avoidWebs(p, v, t0, cmd);
+      if (!h.ignoresWebs) avoidWebs(p, v, t0, cmd);
     } else {
       // Sliding down the wall: along it, to the crates below.
       float goal = p.x;
