@@ -93,17 +93,16 @@ void flyPath(glm::vec3 p, glm::vec3 v, float t, const Forces& f, std::vector<Sam
   }
 }
 
-// Where the path crosses depth z, or false if it ends first.
+// Where the path crosses depth z, or false if it ends first. A path only
+// ever goes on towards -z (flyPath stops it when it no longer does).
 bool crossing(const std::vector<Sample>& path, float z, Sample& at) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i].z > z) continue;
-    const Sample& a = path[i - 1];
-    const Sample& b = path[i];
-    const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
-    at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
-    return true;
-  }
-  return false;
+  if (path.size() < 2 || path.back().z > z) return false;
+  const auto it = std::partition_point(path.begin() + 1, path.end(), [z](const Sample& s) { return s.z > z; });
+  const Sample& b = *it;
+  const Sample& a = *(it - 1);
+  const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
+  at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
+  return true;
 }
 
 class Bot {
@@ -633,14 +632,18 @@ class Bot {
     Launch launch;
     Goal goal = kWall;
     int coins = 0;  // expected
+    size_t side = 0;  // which of the sides it was given
   };
 
   // The best throw for each goal: the release angle and, while the car can
   // still move, where on the track and with what lean it enters the slow
   // area. Every degree counts, since a few of them move the flight's height
   // at the coins by a coin.
+  // `bonus` adds to the worth of each side (the towers smashed on the way to
+  // it); `around` and `span` keep to the angles near a first choice.
   std::array<Plan, kGoals> plans(gamePlayManager& gm, const std::vector<float>& carXs, const std::vector<float>& leans,
-                                 glm::vec3 carPos, float speed, float angle, float step = 1.0f) {
+                                 glm::vec3 carPos, float speed, float angle, float step = 1.0f,
+                                 const std::vector<float>& bonus = {}, float around = -1, float span = 0) {
     const Hero h = hero(gm);
     const Car c = car(*gm.carCont);
     const Forces f = forcesOn(h);
@@ -651,7 +654,12 @@ class Bot {
     goals_.clear();
     coins_.clear();
     launches_.clear();
-    for (float target = std::max(angle + 0.5f, 12.0f); target <= kMaxAngle + step - 0.01f; target += step) {
+    float from = std::max(angle + 0.5f, 12.0f), to = kMaxAngle + step - 0.01f;
+    if (around >= 0) {
+      from = std::max(from, around - span);
+      to = std::min(to, around + span);
+    }
+    for (float target = from; target <= to; target += step) {
       const Launch l = launchFor(c, h, carPos, speed, angle, target, 0);
       flyPath(l.pos, l.vel, l.t, f, path_);
       prepare(path_, h, f, prepared_);
@@ -659,7 +667,8 @@ class Bot {
       for (float lean : leans)
         for (float x : carXs) {
           Outcome o;
-          values_.push_back(judge(prepared_, l, x, lean, h, &o));
+          values_.push_back(judge(prepared_, l, x, lean, h, &o) +
+                            (bonus.empty() ? 0.0f : bonus[values_.size() % carXs.size()]));
           goals_.push_back(o.goal);
           coins_.push_back(o.coins);
         }
@@ -677,7 +686,7 @@ class Bot {
         const Goal g = goals_[i * n + j];
         if (v > best[g].value)
           best[g] = {carXs[j % carXs.size()], leans[j / carXs.size()], launches_[i].angle, v, launches_[i], g,
-                     coins_[i * n + j]};
+                     coins_[i * n + j], j % carXs.size()};
       }
     return best;
   }
@@ -737,7 +746,7 @@ class Bot {
     if (now - since_ < style_.reaction) return;
     since_ = -1;
     if (!anyCrateStanding() || crates_.empty()) findCrates(gm.scene());
-    planned_ = replanned_ = locked_ = false;
+    planned_ = locked_ = false;
     aimed_ = -1;
     release_ = -1;
     press(out);
@@ -770,34 +779,22 @@ class Bot {
     if (style_.lineUp && !style_.holdTime) {
       if (!planned_) {
         planned_ = true;
+        // Where the car can be by the slow area: straight there, or after the
+        // towers, worth what they add. A first look, every other degree and
+        // a coarser choice of leans: the lock looks again closely.
         const float total = timeTo(c, toArea, speed);
-        // a first look, every other degree: the lock looks again closely
-        auto options = plans(gm, reachable(c, p.x, total), leanSet(), entry, 0, 0, 2.0f);
-        viaTowers_ = false;
+        std::vector<float> xs = reachable(c, p.x, total), bonus(xs.size(), 0.0f);
+        const size_t straight = xs.size();
         if (tower && !cc.perks.autoBreak) {
           const float after = total - timeTo(c, p.z - tower->position().z, speed);
-          auto via = plans(gm, reachable(c, tower->position().x, after), leanSet(), entry, 0, 0, 2.0f);
-          const float bonus = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
-          for (size_t g = 0; g < kGoals; ++g) {
-            via[g].value += bonus;
-            if (via[g].value > options[g].value) {
-              options[g] = via[g];
-              towerGoal_[g] = true;
-            } else {
-              towerGoal_[g] = false;
-            }
+          const float worth = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
+          for (float x : reachable(c, tower->position().x, after)) {
+            xs.push_back(x);
+            bonus.push_back(worth);
           }
-        } else {
-          towerGoal_.fill(false);
         }
-        plan_ = choose(options);
-        viaTowers_ = towerGoal_[plan_.goal];
-        replanned_ = !viaTowers_;
-      }
-      if (!tower && !replanned_) {
-        // past the towers: where the car can still get to
-        replanned_ = true;
-        plan_ = keep(plans(gm, reachable(c, p.x, timeTo(c, toArea, speed)), leanSet(), entry, 0, 0, 2.0f), plan_.goal);
+        plan_ = choose(plans(gm, xs, leanSet(4), entry, 0, 0, 2.0f, bonus));
+        viaTowers_ = plan_.side >= straight;
       }
       goal = viaTowers_ && tower ? tower->position().x : plan_.carX;
     } else if (tower) {
@@ -839,14 +836,15 @@ class Bot {
     const float lo = std::max(laneLeft_, std::min(x, laneRight_) - span);
     const float hi = std::min(laneRight_, std::max(x, laneLeft_) + span);
     std::vector<float> xs;
-    const int n = hi - lo < 0.5f ? 0 : 8;
-    for (int i = 0; i <= n; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 8.0f);
+    const int n = hi - lo < 0.5f ? 0 : 6;
+    for (int i = 0; i <= n; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 6.0f);
     return xs;
   }
 
-  std::vector<float> leanSet() const {
+  // Stick positions from full left to full right, `steps` to a side.
+  static std::vector<float> leanSet(int steps = 8) {
     std::vector<float> l;
-    for (int i = -8; i <= 8; ++i) l.push_back(leanFor(static_cast<float>(i) / 8.0f));
+    for (int i = -steps; i <= steps; ++i) l.push_back(leanFor(static_cast<float>(i) / static_cast<float>(steps)));
     return l;
   }
 
@@ -868,7 +866,8 @@ class Bot {
       auto* rb = cc.myRigbody.get();
       const glm::vec3 p = cc.gameObject().position();
       const float lean = cc.carRotation * -5.0f;
-      const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle), plan_.goal);
+      const Plan pl = keep(
+          plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle, 1.0f, {}, plan_.angle, 5.0f), plan_.goal);
       std::normal_distribution<double> finger(0.0, style_.holdJitter);
       const Car c = car(cc);
       if (pl.value > -1e8f) {
@@ -921,6 +920,7 @@ class Bot {
       setStick(out, {0, 0});
       return;
     }
+    // a player looks again about ten times a second
     if (now - decided_ < 0.05) return;
     decided_ = now;
 
@@ -1033,8 +1033,7 @@ class Bot {
   double aimStart_ = -1;
   int aimed_ = -1;
   float release_ = -1;
-  bool planned_ = false, replanned_ = false, locked_ = false, viaTowers_ = false;
-  std::array<bool, kGoals> towerGoal_{};
+  bool planned_ = false, locked_ = false, viaTowers_ = false;
   Plan plan_;
   Launch predicted_;
   glm::vec3 calibration_{1.0f};
