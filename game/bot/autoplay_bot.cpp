@@ -545,8 +545,9 @@ class Bot {
     const int i = std::clamp(static_cast<int>(std::lround((x - kColumnFrom) / kColumnStep)), 0, kColumns - 1);
     float& baskets = e.columns[static_cast<size_t>(i)];
     if (baskets < 0) baskets = columnOf(kColumnFrom + kColumnStep * static_cast<float>(i), e.end.y, e.spread);
-    // the slide down the wall adds to the fly time
-    return baskets > 0 ? baskets + 100.0f * (e.end.t + 1.0f) : 0.0f;
+    // the slide down the wall adds to the fly time; a wall with nothing
+    // standing in reach may still get a crate riding by
+    return baskets > 0 ? baskets + 100.0f * (e.end.t + 1.0f) : 150.0f;
   }
 
   // What a throw goes for, beyond the wall: a player picks one each round.
@@ -747,6 +748,7 @@ class Bot {
     since_ = -1;
     if (!anyCrateStanding() || crates_.empty()) findCrates(gm.scene());
     planned_ = locked_ = false;
+    plan_ = Plan{};
     aimed_ = -1;
     release_ = -1;
     press(out);
@@ -866,8 +868,11 @@ class Bot {
       auto* rb = cc.myRigbody.get();
       const glm::vec3 p = cc.gameObject().position();
       const float lean = cc.carRotation * -5.0f;
-      const Plan pl = keep(
-          plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle, 1.0f, {}, plan_.angle, 5.0f), plan_.goal);
+      // near the angle the lock chose, if it chose one
+      const bool chose = plan_.value > -1e8f;
+      const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle, 1.0f, {},
+                                 chose ? plan_.angle : -1.0f, 5.0f),
+                           plan_.goal);
       std::normal_distribution<double> finger(0.0, style_.holdJitter);
       const Car c = car(cc);
       if (pl.value > -1e8f) {
