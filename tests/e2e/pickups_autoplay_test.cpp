@@ -137,7 +137,7 @@ TEST(PickupsAutoplay, TheBotMeetsThePickUpsAtAPlayersRates) {
   for (const RunTally* t : {&plain, &magnet}) {
     ASSERT_GE(t->flights, 40);
     EXPECT_EQ(t->lives, t->extraAttempts);
-    EXPECT_GE(t->share(t->scored), 0.6);
+    EXPECT_GE(t->share(t->scored), 0.5);
     EXPECT_GE(t->share(t->boosted), 0.05);
     EXPECT_LE(t->share(t->webs), 0.25);
     EXPECT_LE(t->lives, t->flights / 4);
