@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,19 +56,26 @@ float wallFront(engine::Scene& sc) {
   return front - 2.0f;
 }
 
-Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
+// A game scene's runtime with this car and hero, the bot at the wheel.
+std::unique_ptr<engine::Runtime> botRun(int car, int hero, const game::BotStyle& style) {
   engine::RuntimeConfig cfg;
   cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-  cfg.seed = seed;
-  engine::Runtime rt(cfg);
-  game::bootGame(rt);
-  rt.setSceneTable(game::gameSceneTable());
-  game::prepareWallGame(rt.prefs(), car, hero);
+  cfg.seed = style.seed;
+  auto rt = std::make_unique<engine::Runtime>(cfg);
+  game::bootGame(*rt);
+  rt->setSceneTable(game::gameSceneTable());
+  game::prepareWallGame(rt->prefs(), car, hero);
+  rt->input().addSource(game::makeAutoplayBot(style));
+  return rt;
+}
+
+Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
   game::BotStyle style;
   style.holdTime = hold;
   style.steer = steer;
   style.seed = seed;
-  rt.input().addSource(game::makeAutoplayBot(style));
+  auto run = botRun(car, hero, style);
+  engine::Runtime& rt = *run;
   Throw t;
   game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     t.flyTime = r.flyTime;
@@ -120,17 +128,11 @@ struct GameFigures {
 };
 
 GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
-  engine::RuntimeConfig cfg;
-  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-  cfg.seed = seed;
-  engine::Runtime rt(cfg);
-  game::bootGame(rt);
-  rt.setSceneTable(game::gameSceneTable());
-  game::prepareWallGame(rt.prefs(), car, hero);
   game::BotStyle style;
   style.seed = seed;
   style.lineUp = lineUp;
-  rt.input().addSource(game::makeAutoplayBot(style));
+  auto run = botRun(car, hero, style);
+  engine::Runtime& rt = *run;
   GameFigures f;
   game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     ++f.throws;
