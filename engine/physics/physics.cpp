@@ -488,59 +488,6 @@ class RowSolver : public btSequentialImpulseConstraintSolver {
     m_resolveSingleConstraintRowLowerLimit = &solveRow<false>;
     return r;
   }
-
-  // Bullet's own iteration, row for row in its order, with the rows called
-  // directly rather than through a pointer each.
-  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
-                                btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
-                                int numConstraints, const btContactSolverInfo& info, btIDebugDraw* draw) override {
-    if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
-      return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds,
-                                                                        numManifolds, constraints, numConstraints,
-                                                                        info, draw);
-    btScalar worst = 0;
-    auto keep = [&worst](btScalar r) { worst = btMax(worst, r * r); };
-    for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
-      btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-      if (iteration < c.m_overrideNumSolverIterations)
-        keep(solveRow<true>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
-    }
-    if (iteration >= info.m_numIterations) return worst;
-    for (int j = 0; j < numConstraints; ++j) {
-      if (!constraints[j]->isEnabled()) continue;
-      const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
-      const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
-      constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
-    }
-    const int contacts = m_tmpSolverContactConstraintPool.size();
-    for (int j = 0; j < contacts; ++j) {
-      const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-      keep(solveRow<false>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
-    }
-    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
-    for (int j = 0; j < frictions; ++j) {
-      btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
-      const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
-      if (total > btScalar(0)) {
-        c.m_lowerLimit = -(c.m_friction * total);
-        c.m_upperLimit = c.m_friction * total;
-        keep(solveRow<true>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
-      }
-    }
-    const int rollings = m_tmpSolverContactRollingFrictionConstraintPool.size();
-    for (int j = 0; j < rollings; ++j) {
-      btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
-      const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
-      if (total > btScalar(0)) {
-        btScalar magnitude = c.m_friction * total;
-        if (magnitude > c.m_friction) magnitude = c.m_friction;
-        c.m_lowerLimit = -magnitude;
-        c.m_upperLimit = magnitude;
-        keep(solveRow<true>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
-      }
-    }
-    return worst;
-  }
 };
 
 enum class EventType { Exit, Enter, Stay };
