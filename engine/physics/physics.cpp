@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include <emmintrin.h>
-
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -422,74 +420,6 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   return r.distance < sa->getMargin() + sb->getMargin();
 }
 
-// The solver's rows, worked four lanes at a time. The library is built for
-// plain x86-64 and solves each row one float at a time, which is most of a
-// step with a rag doll's joints; these do the same operations in the same
-// order, so every impulse comes out to the bit as Bullet's own would.
-const __m128 kXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-
-inline __m128 lanes(const btVector3& v) { return _mm_and_ps(_mm_loadu_ps(v.m_floats), kXyz); }
-inline __m128 raw(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
-
-// btSolverBody::internalApplyImpulse with the linear part scaled by the
-// inverse mass, as the solver's rows call it.
-inline void applyRow(btSolverBody& b, const btVector3& normal, const btVector3& angular, float impulse) {
-  if (!b.m_originalBody) return;
-  const __m128 i = _mm_set1_ps(impulse);
-  const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(lanes(normal), raw(b.internalGetInvMass())), i), raw(b.m_linearFactor));
-  const __m128 ang = _mm_mul_ps(lanes(angular), _mm_mul_ps(raw(b.m_angularFactor), i));
-  btVector3& dv = b.internalGetDeltaLinearVelocity();
-  btVector3& dw = b.internalGetDeltaAngularVelocity();
-  _mm_storeu_ps(dv.m_floats, _mm_add_ps(raw(dv), lin));
-  _mm_storeu_ps(dw.m_floats, _mm_add_ps(raw(dw), ang));
-}
-
-template <bool Upper>
-btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-  // The four dot products side by side: Bullet's scalar dot is (x + y) + z.
-  __m128 p0 = _mm_mul_ps(lanes(c.m_contactNormal1), raw(a.internalGetDeltaLinearVelocity()));
-  __m128 p1 = _mm_mul_ps(lanes(c.m_relpos1CrossNormal), raw(a.internalGetDeltaAngularVelocity()));
-  __m128 p2 = _mm_mul_ps(lanes(c.m_contactNormal2), raw(b.internalGetDeltaLinearVelocity()));
-  __m128 p3 = _mm_mul_ps(lanes(c.m_relpos2CrossNormal), raw(b.internalGetDeltaAngularVelocity()));
-  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-  alignas(16) float dots[4];
-  _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(p0, p1), p2));
-  const btScalar v1 = dots[0] + dots[1];
-  const btScalar v2 = dots[2] + dots[3];
-  delta -= v1 * c.m_jacDiagABInv;
-  delta -= v2 * c.m_jacDiagABInv;
-  const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
-  if (sum < c.m_lowerLimit) {
-    delta = c.m_lowerLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_lowerLimit;
-  } else if (Upper && sum > c.m_upperLimit) {
-    delta = c.m_upperLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_upperLimit;
-  } else {
-    c.m_appliedImpulse = sum;
-  }
-  applyRow(a, c.m_contactNormal1, c.m_angularComponentA, delta);
-  applyRow(b, c.m_contactNormal2, c.m_angularComponentB, delta);
-  // In double, as Bullet's: the residual decides when the iterations stop.
-  return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
-}
-
-// Bullet picks its row functions again whenever the solver mode changes,
-// so ours go in after each setup.
-class RowSolver : public btSequentialImpulseConstraintSolver {
- protected:
-  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                        const btContactSolverInfo& info, btIDebugDraw* draw) override {
-    const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
-        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
-    m_resolveSingleConstraintRowGeneric = &solveRow<true>;
-    m_resolveSingleConstraintRowLowerLimit = &solveRow<false>;
-    return r;
-  }
-};
-
 enum class EventType { Exit, Enter, Stay };
 struct Event {
   EventType type;
@@ -506,7 +436,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  RowSolver solver;
+  btSequentialImpulseConstraintSolver solver;
   StepWorld world;
   PairFilter filter;
   btEmptyShape placeholder;
