@@ -18,4 +18,8 @@ void writeFileAtomic(const std::filesystem::path& file, std::string_view content
 // The whole file, or nullopt if it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
+// Now in UTC as 20261223T054600Z: the suffix a data file that could not be
+// read is set aside under, so that the names sort by when it happened.
+std::string utcStamp();
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "engine/data/files.h"
 #include "engine/data/log.h"
 
 namespace engine {
@@ -23,15 +24,6 @@ constexpr const char* kSchema =
     " type INTEGER NOT NULL,"
     " value"
     ") WITHOUT ROWID";
-
-std::string utcStamp() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
 
 }  // namespace
 

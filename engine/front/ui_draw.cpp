@@ -56,11 +56,14 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
     if (auto* sl = a->getComponent<Slider>(); sl && sl->enabled() && !sl->interactable) st.disabled = true;
     if (a->getComponent<Canvas>()) break;
   }
+  // A switched-off stick takes no touch, so it is not shown either: the
+  // game turns it off under its summary and game-over panels.
+  bool offStick = false;
   if (const GameObject* parent = o.parent(); parent && o.siblingIndex() == 0) {
-    if (auto* j = parent->getComponent<Joystick>(); j && j->enabled()) st.joystickPart = 1;
+    if (auto* j = parent->getComponent<Joystick>()) (j->enabled() ? st.joystickPart = 1 : offStick = true);
     const GameObject* grand = parent->parent();
     if (grand && parent->siblingIndex() == 0)
-      if (auto* j = grand->getComponent<Joystick>(); j && j->enabled()) st.joystickPart = 2;
+      if (auto* j = grand->getComponent<Joystick>()) (j->enabled() ? st.joystickPart = 2 : offStick = true);
   }
 
   const float unit = rt.ui().scaleFactor();
@@ -82,7 +85,7 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
   p.setGreyed(st.disabled ? 0.85f : 0.0f);
 
   const Image* img = o.getComponent<Image>();
-  const bool drawImage = img && img->enabled();
+  const bool drawImage = img && img->enabled() && !offStick;
   if (drawImage) {
     picture(p, x, r.min, r.max, img->picture, st.tint(img->color), img->cornerRadius, unit, st.pressed);
   } else if (st.joystickPart) {

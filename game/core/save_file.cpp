@@ -94,15 +94,6 @@ PlayerData decodeSaveText(std::string_view content, std::string_view key) {
 
 namespace {
 
-std::string utcStamp() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
 // Why a content does not decode, or nothing when it does.
 std::optional<std::string> faultOf(const std::optional<std::string>& content, std::string_view key) {
   if (!content) return "the file cannot be read";
@@ -132,10 +123,10 @@ void SaveFile::ensureExists() {
 }
 
 bool SaveFile::setAside(const std::string& reason) {
-  std::filesystem::path aside = path_.string() + ".unreadable-" + utcStamp();
+  std::filesystem::path aside = path_.string() + ".unreadable-" + engine::utcStamp();
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-    aside = path_.string() + ".unreadable-" + utcStamp() + "-" + std::to_string(n);
+    aside = path_.string() + ".unreadable-" + engine::utcStamp() + "-" + std::to_string(n);
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     engine::Log::error(path_.string() + " cannot be read (" + reason + ") and cannot be moved aside: " + ec.message());

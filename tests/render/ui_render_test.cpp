@@ -175,7 +175,9 @@ TEST(RenderUi, ButtonsLookPressedAndDisabledAndWidgetsShowTheirState) {
   GameObject& stick = element(s, rig.canvas, "Joystick", {0, 0}, {1, 0.4f}, {0, 0});
   stick.addComponent<Joystick>();
   GameObject& base = element(s, &stick, "Background", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300});
-  element(s, &base, "Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120});
+  GameObject& handle = element(s, &base, "Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120});
+  // The handle has its own picture, as in the game; the base takes the default.
+  handle.addComponent<Image>().picture = "joystick_handle";
 
   // Hold the pointer on the "pressed" button and put a finger down low on
   // the left for the joystick.
@@ -217,6 +219,13 @@ TEST(RenderUi, ButtonsLookPressedAndDisabledAndWidgetsShowTheirState) {
   EXPECT_GT(luminance(px.at(static_cast<int>(touchAt.x), static_cast<int>(touchAt.y))), 150) << "the handle under the finger";
   const glm::ivec2 baseAt = centre(rig.rt, base);
   EXPECT_LT(glm::length(glm::vec2(baseAt) - touchAt), 4.0f);
+
+  // Switched off (under the game's panels) the stick is gone from the screen.
+  const glm::u8vec4 backdrop = rig.frame().at(static_cast<int>(touchAt.x) + 400, static_cast<int>(touchAt.y));
+  stick.component<Joystick>().setEnabled(false);
+  px = rig.frame();
+  const glm::u8vec4 under = px.at(static_cast<int>(touchAt.x), static_cast<int>(touchAt.y));
+  EXPECT_LT(glm::length(glm::vec3(under) - glm::vec3(backdrop)), 12.0f) << "a switched-off stick is not drawn";
 }
 
 TEST(RenderUi, APlayingVideoCoversTheViewUntilItEnds) {
