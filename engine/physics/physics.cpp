@@ -147,7 +147,15 @@ struct ShapeKey {
   glm::vec4 dims{0};
   glm::vec3 scale{0};
   glm::vec3 center{0};  // not part of the shape, but of where it sits in its body
-  bool operator==(const ShapeKey&) const = default;
+  // The scale is read back from a world matrix, and turning an object moves
+  // it in the last bits: that is no new size (a spinning pick-up would be
+  // resized every step).
+  bool operator==(const ShapeKey& o) const {
+    if (dims != o.dims || center != o.center) return false;
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(scale[i] - o.scale[i]) > 1e-5f * std::max(std::abs(scale[i]), std::abs(o.scale[i]))) return false;
+    return true;
+  }
 };
 
 ShapeKey shapeKeyOf(const Collider& c, const glm::vec3& scale) {
@@ -240,6 +248,10 @@ struct ColliderHandle {
   bool objectInWorld = false;
   Stamp stamp;
   uint64_t seenWorld = ~0ull;  // the object's world version when a static last followed it
+  // A moved static's pose is worked out when something first needs it in the
+  // step: most moving statics (spinning pick-ups) have nothing near them.
+  bool posePending = false;
+  glm::vec3 poseScale{1};
   ~ColliderHandle();
 };
 
@@ -346,6 +358,15 @@ constexpr float kOverlapSlack = 0.01f;
 // Marks a trigger pair that Bullet would have tested this step.
 constexpr int kTriggerDue = 0x7452;  // kept in btBroadphasePair::m_internalTmpValue
 
+// Brings a static's pose up to date before it is read.
+void freshen(const btCollisionObject* o) {
+  if (o->getUserIndex() != kColliderObject) return;
+  auto* c = static_cast<ColliderHandle*>(o->getUserPointer());
+  if (!c->posePending) return;
+  c->posePending = false;
+  c->object->setWorldTransform(colliderPose(*c->comp, c->comp->gameObject().localToWorld(), c->poseScale));
+}
+
 // A trigger meeting only asks whether the two overlap: the engine answers
 // that itself after the step, without Bullet's contact points (which cost
 // a penetration depth for every body deep inside a trigger box).
@@ -353,6 +374,10 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    if (d.needsCollision(o0, o1)) {
+      freshen(o0);
+      freshen(o1);
+    }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
@@ -1166,7 +1191,8 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   const glm::mat4& m = c.comp->gameObject().localToWorld();
   const glm::vec3 scale = axisScale(m);
   const ShapeKey k = shapeKeyOf(*c.comp, scale);
-  o.setWorldTransform(colliderPose(*c.comp, m, scale));
+  c.posePending = true;
+  c.poseScale = scale;
   if (!(k == c.key)) {
     if (c.comp->shape() != ShapeKind::Capsule && c.key.dims.w == k.dims.w) {
       // Scaled by a tween every frame (the webs, a coin's punch): resized in
@@ -1188,7 +1214,7 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   // pick-ups turn in place and the shelves glide a little every frame, and a
   // box that does not change costs it nothing.
   const btScalar r = c.bound + gContactBreakingThreshold;
-  const btVector3& at = o.getWorldTransform().getOrigin();
+  const btVector3 at = bt(glm::vec3(m * glm::vec4(c.comp->center, 1)));
   const btVector3 lo = at - btVector3(r, r, r), hi = at + btVector3(r, r, r);
   if (!(c.fatMin.x() <= lo.x() && c.fatMin.y() <= lo.y() && c.fatMin.z() <= lo.z() && hi.x() <= c.fatMax.x() &&
         hi.y() <= c.fatMax.y() && hi.z() <= c.fatMax.z())) {
@@ -1307,7 +1333,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     // A dynamic solid neither stops the sweep nor counts as crossed: testing
     // it would only be thrown away (a limb against the torso every step).
     if (o->hasContactResponse() && !o->isStaticOrKinematicObject()) return false;
-    if (!me->checkCollideWith(o) || !mayMeet(*o, *proxy)) return false;
+    if (!me->checkCollideWith(o)) return false;
+    freshen(o);
+    if (!mayMeet(*o, *proxy)) return false;
     if (later && !o->hasContactResponse() && o->getUserIndex() == kColliderObject) {
       later->emplace_back(static_cast<ColliderHandle*>(o->getUserPointer()), o->getWorldTransform());
       return false;
@@ -1511,6 +1539,10 @@ void PhysicsWorld::Impl::gather() {
     if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
     const bool due = bp.m_internalTmpValue == kTriggerDue;
     bp.m_internalTmpValue = 0;
+    if (due) {
+      freshen(o0);
+      freshen(o1);
+    }
     forParts(o0, [&](ColliderHandle* c0, const btTransform& t0) {
       forParts(o1, [&](ColliderHandle* c1, const btTransform& t1) {
         if (c0 == c1) return;
@@ -1580,6 +1612,11 @@ btVector3 PhysicsWorld::Impl::centreOf(const ColliderHandle& c) const {
 }
 
 void PhysicsWorld::Impl::deliver() {
+  // Contact points are read from the poses of this step, before any handler
+  // moves things.
+  for (const Event& e : events)
+    for (const ColliderHandle* c : {e.p.a, e.p.b})
+      if (c && c->object) freshen(c->object.get());
   for (size_t i = 0; i < events.size(); ++i) {
     deliverSide(i, false);
     deliverSide(i, true);
