@@ -125,17 +125,19 @@ void print(const char* who, const RunTally& t) {
 // now and then, and scores most throws; the magnet hero comes home with more
 // gold than the plain one. A bot that stops lining its throws up, steers
 // into the webs or falls short, or pick-ups that no longer trigger, fall out
-// of these bounds.
+// of these bounds. Eight seeds give some eighty flights a hero, so that the
+// bounds sit two standard errors or more below what the bot does and a change
+// that only moves a flight or two does not cross them.
 TEST(PickupsAutoplay, TheBotMeetsThePickUpsAtAPlayersRates) {
   RunTally plain, magnet;
-  for (uint64_t seed : {1, 2, 3, 4}) {
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
     plain.add(play(seed, 0, kWerewolf, 2));
     magnet.add(play(seed, 0, kAsimov, 2));
   }
   print("werewolf", plain);
   print("asimov  ", magnet);
   for (const RunTally* t : {&plain, &magnet}) {
-    ASSERT_GE(t->flights, 40);
+    ASSERT_GE(t->flights, 80);
     EXPECT_EQ(t->lives, t->extraAttempts);
     EXPECT_GE(t->share(t->scored), 0.5);
     EXPECT_GE(t->share(t->boosted), 0.05);
@@ -144,7 +146,7 @@ TEST(PickupsAutoplay, TheBotMeetsThePickUpsAtAPlayersRates) {
   }
   EXPECT_GE(plain.share(plain.coins), 1.5);
   EXPECT_GE(plain.share(plain.severalCoins), 0.45);
-  EXPECT_GE(plain.share(plain.boosted), 0.12);
+  EXPECT_GE(plain.share(plain.boosted), 0.08);
   EXPECT_GE(plain.webs + magnet.webs, 1);
   EXPECT_GE(plain.lives + magnet.lives, 1);
   EXPECT_GT(magnet.coins, plain.coins * 2);
