@@ -6,7 +6,7 @@
 // a short throw still gets there).
 //
 //   bench_wall_tuning [--seeds N] [--holds 0.5,1,2] [--cars 0,5] [--hero H] [--no-steer]
-//   bench_wall_tuning --games [--seeds N] [--cars ..] [--hero H | --heroes 0,3]
+//   bench_wall_tuning --games [--seeds N] [--cars ..] [--hero H | --heroes 0,3] [--straight]
 //   bench_wall_tuning --trace --cars 0 --holds 3 [--seeds S] [--throw N]   throw N (1) followed, seed S;
 //                     a hold of 0 leaves the bot to choose
 //
@@ -14,7 +14,8 @@
 // throws, as the autoplay does: how often a throw reaches the shelves, the
 // baskets per throw, what the flights met (coins per throw; the share of
 // flights with a jetpack, a rocket, a web; extra lives per throw) and the
-// game's score.
+// game's score. --straight keeps the bot's car in the middle of the track,
+// as a player who never lines a throw up.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,7 @@ struct GameFigures {
   }
 };
 
-GameFigures playGame(int car, int hero, uint64_t seed) {
+GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
   engine::RuntimeConfig cfg;
   cfg.assetDir = TOYLAUNCH_ASSET_DIR;
   cfg.seed = seed;
@@ -128,6 +129,7 @@ GameFigures playGame(int car, int hero, uint64_t seed) {
   game::prepareWallGame(rt.prefs(), car, hero);
   game::BotStyle style;
   style.seed = seed;
+  style.lineUp = lineUp;
   rt.input().addSource(game::makeAutoplayBot(style));
   GameFigures f;
   game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
@@ -183,7 +185,7 @@ struct ContactTracer : engine::Behaviour<ContactTracer> {
 };
 
 // One throw, followed: the torso every 0.1 s and every contact of the body.
-void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int which) {
+void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int which, bool lineUp) {
   engine::RuntimeConfig cfg;
   cfg.assetDir = TOYLAUNCH_ASSET_DIR;
   cfg.seed = seed;
@@ -194,6 +196,7 @@ void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int wh
   game::BotStyle style;
   if (hold > 0) style.holdTime = hold;  // 0: the bot's own choice
   style.steer = steer;
+  style.lineUp = lineUp;
   style.seed = seed;
   rt.input().addSource(game::makeAutoplayBot(style));
   rt.loadSceneNow(1);
@@ -264,7 +267,7 @@ std::vector<double> parseList(const char* s) {
 
 int main(int argc, char** argv) {
   int seeds = 20, hero = 0, which = 1;
-  bool steer = true, games = false, trace = false;
+  bool steer = true, games = false, trace = false, lineUp = true;
   std::vector<double> holds = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
   std::vector<double> cars = {0, 1, 2, 3, 4, 5, 6, 7};
   std::vector<double> heroes;
@@ -276,13 +279,14 @@ int main(int argc, char** argv) {
     else if (a == "--hero" && i + 1 < argc) hero = std::atoi(argv[++i]);
     else if (a == "--heroes" && i + 1 < argc) heroes = parseList(argv[++i]);
     else if (a == "--no-steer") steer = false;
+    else if (a == "--straight") lineUp = false;
     else if (a == "--games") games = true;
     else if (a == "--trace") trace = true;
     else if (a == "--throw" && i + 1 < argc) which = std::atoi(argv[++i]);
     else {
       std::fprintf(stderr,
                    "usage: %s [--seeds N] [--holds a,b,..] [--cars a,b,..] [--hero H | --heroes a,b,..] [--no-steer] "
-                   "[--games] [--trace [--throw N]]\n",
+                   "[--games [--straight]] [--trace [--throw N]]\n",
                    argv[0]);
       return 2;
     }
@@ -293,7 +297,7 @@ int main(int argc, char** argv) {
     for (double carD : cars)
       for (double hold : holds) {
         std::printf("== car %d, hold %.2f, seed %d\n", static_cast<int>(carD), hold, seeds);
-        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer, which);
+        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer, which, lineUp);
       }
     return 0;
   }
@@ -305,7 +309,7 @@ int main(int argc, char** argv) {
       for (double carD : cars) {
         const int car = static_cast<int>(carD), h = static_cast<int>(heroD);
         GameFigures all;
-        for (int s = 1; s <= seeds; ++s) all.add(playGame(car, h, static_cast<uint64_t>(s)));
+        for (int s = 1; s <= seeds; ++s) all.add(playGame(car, h, static_cast<uint64_t>(s), lineUp));
         const double n = std::max(1, all.throws);
         const auto pct = [&](int k) { return static_cast<int>(100.0 * k / n + 0.5); };
         std::printf("| %d %s | %d | %d | %d%% | %.2f | %.2f | %.2f | %d%% | %d%% | %d%% | %.2f | %.0f | %.0f |\n", car,

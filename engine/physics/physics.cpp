@@ -71,8 +71,7 @@ glm::vec3 axisScale(const glm::mat4& m) {
 
 // Straight from the cached world matrix: moving pick-ups and shelves make
 // this the most frequent question of a step.
-btTransform colliderPose(const Collider& c, const glm::mat4& m) {
-  const glm::vec3 s = axisScale(m);
+btTransform colliderPose(const Collider& c, const glm::mat4& m, const glm::vec3& s) {
   glm::vec3 x = s.x > 1e-12f ? glm::vec3(m[0]) / s.x : glm::vec3(1, 0, 0);
   glm::vec3 y = glm::vec3(m[1]) - x * glm::dot(x, glm::vec3(m[1]));
   const float ly = glm::length(y);
@@ -80,7 +79,10 @@ btTransform colliderPose(const Collider& c, const glm::mat4& m) {
   const glm::vec3 z = glm::cross(x, y);
   return btTransform(fromColumns(x, y, z), bt(glm::vec3(m * glm::vec4(c.center, 1))));
 }
-btTransform colliderPose(const Collider& c) { return colliderPose(c, c.gameObject().localToWorld()); }
+btTransform colliderPose(const Collider& c) {
+  const glm::mat4& m = c.gameObject().localToWorld();
+  return colliderPose(c, m, axisScale(m));
+}
 
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getFriction() + b->getFriction()) * 0.5f;
@@ -148,9 +150,9 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
-ShapeKey shapeKeyOf(const Collider& c, const glm::mat4& world) {
+ShapeKey shapeKeyOf(const Collider& c, const glm::vec3& scale) {
   ShapeKey k;
-  k.scale = axisScale(world);
+  k.scale = scale;
   k.center = c.center;
   switch (c.shape()) {
     case ShapeKind::Box: k.dims = glm::vec4(static_cast<const BoxCollider&>(c).size, 0); break;
@@ -163,7 +165,7 @@ ShapeKey shapeKeyOf(const Collider& c, const glm::mat4& world) {
   }
   return k;
 }
-ShapeKey shapeKeyOf(const Collider& c) { return shapeKeyOf(c, c.gameObject().localToWorld()); }
+ShapeKey shapeKeyOf(const Collider& c) { return shapeKeyOf(c, axisScale(c.gameObject().localToWorld())); }
 
 glm::vec3 boxHalf(const ShapeKey& k) { return glm::max(glm::abs(glm::vec3(k.dims)) * k.scale * 0.5f, glm::vec3(kMinSize)); }
 
@@ -237,6 +239,7 @@ struct ColliderHandle {
   std::unique_ptr<btCollisionObject> object;       // static collider, or a trigger riding on a body
   bool objectInWorld = false;
   Stamp stamp;
+  uint64_t seenWorld = ~0ull;  // the object's world version when a static last followed it
   ~ColliderHandle();
 };
 
@@ -264,7 +267,13 @@ struct BodyHandle {
   btVector3 preVelocity{0, 0, 0};
   btTransform start = btTransform::getIdentity();
   bool wasActive = false, touching = false, written = false;
+  bool placed = false;  // put into the world or moved by the game since the last step
   std::vector<ColliderHandle*> swept;
+  // Triggers near the swept path, cast against once the step's overlaps are
+  // known (one the body ends up in is met anyway), with their pose of then.
+  std::vector<std::pair<ColliderHandle*, btTransform>> sweepLater;
+  btVector3 sweepFrom{0, 0, 0}, sweepTo{0, 0, 0};
+  float sweepRadius = 0, sweepFraction = 1;
   ~BodyHandle();
 };
 
@@ -331,6 +340,9 @@ struct Pair {
   btVector3 normal{0, 1, 0};  // from b towards a
 };
 
+// Far enough from a boundary that GJK's answer cannot differ.
+constexpr float kOverlapSlack = 0.01f;
+
 // Marks a trigger pair that Bullet would have tested this step.
 constexpr int kTriggerDue = 0x7452;  // kept in btBroadphasePair::m_internalTmpValue
 
@@ -358,7 +370,23 @@ void forParts(const btCollisionObject* o, F&& fn) {
   }
 }
 
+// Whether `at` lies well inside the core of box `c` (the box less its
+// rounded margin): then anything around that point overlaps the box.
+bool deepInsideBox(const ColliderHandle& c, const btTransform& t, const btVector3& at) {
+  if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const auto& box = static_cast<const btBoxShape&>(*c.shape);
+  const btVector3 core = box.getHalfExtentsWithoutMargin() - btVector3(kOverlapSlack, kOverlapSlack, kOverlapSlack);
+  const btVector3 p = t.invXform(at);
+  return std::abs(p.x()) < core.x() && std::abs(p.y()) < core.y() && std::abs(p.z()) < core.z();
+}
+
 bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHandle& b, const btTransform& tb) {
+  // The clear cases without GJK, which costs most for a body deep inside a
+  // trigger (every limb lying in the floor's trigger skin, every step). The
+  // shapes are convex and hold their own centre; the balls hold the shapes.
+  const float apart = (tb.getOrigin() - ta.getOrigin()).length();
+  if (apart > a.bound + b.bound + kOverlapSlack) return false;
+  if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
   const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
   btGjkEpaSolver2::sResults r;
@@ -444,10 +472,12 @@ struct PhysicsWorld::Impl {
   void teleport(BodyHandle& b);
   void moveMember(BodyHandle& b, ColliderHandle& c, bool sensor, size_t index);
   void moveStatic(ColliderHandle& c);
+  void restKinematics();
   void wakeTouched();
   void syncSensors();
   void integrate(btScalar dt);
   void sweep(BodyHandle& b);
+  void sweepTriggers(BodyHandle& b);
   void writeBack();
   void gather();
   void diff();
@@ -682,6 +712,7 @@ void PhysicsWorld::Impl::makeStatic(ColliderHandle& c) {
   o.forceActivationState(ISLAND_SLEEPING);
   c.objectInWorld = true;
   c.stamp = stampOf(&c.comp->gameObject(), nullptr);
+  c.seenWorld = c.comp->gameObject().worldVersion();
   statics.push_back(&c);
 }
 
@@ -825,12 +856,9 @@ void PhysicsWorld::Impl::addBody(BodyHandle& b) {
   int mask = maskOf(group);
   if (b.solids.empty() && b.sensors.empty()) mask = 0;
   world.addRigidBody(&rb, group, mask);
-  if (b.kinematic) {
-    rb.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    rb.forceActivationState(ACTIVE_TAG);
-    rb.setDeactivationTime(0);
-  }
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0);
+  b.placed = true;
   if (!b.sensorBody)
     for (ColliderHandle* s : b.sensors) {
       s->object->setWorldTransform(rb.getWorldTransform() * s->local);
@@ -1010,14 +1038,17 @@ void PhysicsWorld::Impl::step(double stepDt) {
   ++moveMark;
   syncTransforms();
   if (ownershipDirty || shapesDirty || jointsDirty || orderDirty) resolve();
+  restKinematics();
   wakeTouched();
   syncSensors();
   for (BodyHandle* b : bodies) {
+    // Cleared for every body: one out of the world this step meets nothing.
+    b->swept.clear();
+    b->sweepLater.clear();
     if (!b->inWorld) continue;
     b->preVelocity = b->body->getLinearVelocity();
     b->wasActive = b->body->isActive();
     b->touching = false;
-    b->swept.clear();
   }
   world.stepSimulation(dt, 0);
   ++steps;
@@ -1071,13 +1102,21 @@ void PhysicsWorld::Impl::syncTransforms() {
         moveMember(*b, *c, list == &b->sensors, i);
       }
   }
+  // Most statics never move: their world version says so without walking
+  // up their parents.
   for (size_t i = 0; i < statics.size(); ++i) {
     ColliderHandle& c = *statics[i];
-    const Stamp st = stampOf(&c.comp->gameObject(), nullptr);
-    if (st == c.stamp) continue;
-    if (st.chain != c.stamp.chain) ownershipDirty = true;
-    c.stamp = st;
-    moveStatic(c);
+    const GameObject& go = c.comp->gameObject();
+    if (go.worldVersion() == c.seenWorld) continue;
+    const Stamp st = stampOf(&go, nullptr);
+    if (st == c.stamp) {
+      (void)go.localToWorld();  // read, so that the next change moves the version
+    } else {
+      if (st.chain != c.stamp.chain) ownershipDirty = true;
+      c.stamp = st;
+      moveStatic(c);
+    }
+    c.seenWorld = go.worldVersion();
   }
 }
 
@@ -1100,6 +1139,7 @@ void PhysicsWorld::Impl::moveMember(BodyHandle& b, ColliderHandle& c, bool senso
 void PhysicsWorld::Impl::teleport(BodyHandle& b) {
   GameObject& o = b.comp->gameObject();
   const btTransform t = bodyPose(o);
+  b.placed = true;
   bool reshaped = o.lossyScale() != b.scale;
   for (auto* list : {&b.solids, &b.sensors})
     for (ColliderHandle* c : *list) reshaped |= !(shapeKeyOf(*c->comp) == c->key);
@@ -1124,8 +1164,9 @@ void PhysicsWorld::Impl::teleport(BodyHandle& b) {
 void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   btCollisionObject& o = *c.object;
   const glm::mat4& m = c.comp->gameObject().localToWorld();
-  const ShapeKey k = shapeKeyOf(*c.comp, m);
-  o.setWorldTransform(colliderPose(*c.comp, m));
+  const glm::vec3 scale = axisScale(m);
+  const ShapeKey k = shapeKeyOf(*c.comp, scale);
+  o.setWorldTransform(colliderPose(*c.comp, m, scale));
   if (!(k == c.key)) {
     if (c.comp->shape() != ShapeKind::Capsule && c.key.dims.w == k.dims.w) {
       // Scaled by a tween every frame (the webs, a coin's punch): resized in
@@ -1158,6 +1199,25 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   }
   o.setUserIndex2(moveMark);
   moved = true;
+}
+
+// A kinematic body the game left where it was has nothing to push: it rests
+// with no velocity, so that what lies against it can fall asleep (a rag doll
+// round its frozen torso). Left awake, Bullet would wake everything touching
+// it at every step. One the game moved is awake for the step of the move.
+void PhysicsWorld::Impl::restKinematics() {
+  for (BodyHandle* b : bodies) {
+    if (!b->inWorld || !b->kinematic) continue;
+    btRigidBody& rb = *b->body;
+    if (b->placed) {
+      rb.activate(true);
+    } else if (rb.isActive()) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      rb.forceActivationState(ISLAND_SLEEPING);
+    }
+    b->placed = false;
+  }
 }
 
 // Sleeping bodies are not tested against statics; one that a static moved
@@ -1197,20 +1257,84 @@ void PhysicsWorld::Impl::syncSensors() {
 
 namespace {
 
+// Whether the segment a-b passes within `reach` of the box [-half, half]: a
+// slab test against the box grown by reach, which holds every such point.
+bool segmentNearBox(const btVector3& a, const btVector3& b, const btVector3& half, float reach) {
+  const btVector3 d = b - a;
+  float t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = -half[i] - reach, hi = half[i] + reach;
+    if (std::abs(d[i]) < 1e-12f) {
+      if (a[i] < lo || a[i] > hi) return false;
+      continue;
+    }
+    float u0 = (lo - a[i]) / d[i], u1 = (hi - a[i]) / d[i];
+    if (u0 > u1) std::swap(u0, u1);
+    t0 = std::max(t0, u0);
+    t1 = std::min(t1, u1);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool segmentNearPoint(const btVector3& a, const btVector3& b, const btVector3& p, float reach) {
+  const btVector3 d = b - a;
+  const float len2 = d.length2();
+  const float t = len2 > 0 ? std::clamp((p - a).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+  return (a + d * t - p).length2() <= reach * reach;
+}
+
+// Slack on top of the swept ball's radius for the test above: Bullet's cast
+// reports a meeting within a thousandth of a unit.
+constexpr float kSweepSlack = 0.01f;
+
 // One sweep of a fast body's path: the first static or kinematic solid it
 // meets, and every trigger on the way.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* me;
   const BodyHandle* body;
   btVector3 motion;
+  btVector3 from, to;
+  float radius = 0;
   float solidFraction = 1;
   std::vector<std::pair<ColliderHandle*, float>>* hits;
+  std::vector<std::pair<ColliderHandle*, btTransform>>* later = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ConvexResultCallback::needsCollision(proxy)) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == me || ownerOf(o) == body) return false;
-    return me->checkCollideWith(o);
+    // A dynamic solid neither stops the sweep nor counts as crossed: testing
+    // it would only be thrown away (a limb against the torso every step).
+    if (o->hasContactResponse() && !o->isStaticOrKinematicObject()) return false;
+    if (!me->checkCollideWith(o) || !mayMeet(*o, *proxy)) return false;
+    if (later && !o->hasContactResponse() && o->getUserIndex() == kColliderObject) {
+      later->emplace_back(static_cast<ColliderHandle*>(o->getUserPointer()), o->getWorldTransform());
+      return false;
+    }
+    return true;
+  }
+
+  // Bullet's cast costs a few thousand instructions per candidate, and the
+  // broadphase hands over everything whose box meets the box of the whole
+  // path (the floor under a driving car, every time). A path that stays
+  // clear of the shape's box cannot meet the shape.
+  bool mayMeet(const btCollisionObject& o, const btBroadphaseProxy& proxy) const {
+    const float reach = radius + kSweepSlack;
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        return segmentNearBox(t.invXform(from), t.invXform(to),
+                              static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), reach);
+      case SPHERE_SHAPE_PROXYTYPE:
+        return segmentNearPoint(from, to, t.getOrigin(),
+                                reach + static_cast<const btSphereShape*>(shape)->getRadius());
+      default: {
+        const btVector3 centre = (proxy.m_aabbMin + proxy.m_aabbMax) * 0.5f;
+        return segmentNearBox(from - centre, to - centre, (proxy.m_aabbMax - proxy.m_aabbMin) * 0.5f, reach);
+      }
+    }
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -1275,7 +1399,11 @@ void PhysicsWorld::Impl::sweep(BodyHandle& b) {
   cb.me = &rb;
   cb.body = &b;
   cb.motion = motion;
+  cb.from = from;
+  cb.to = to;
+  cb.radius = sphere.getRadius();
   cb.hits = &sweepHits;
+  cb.later = &b.sweepLater;
   cb.m_collisionFilterGroup = rb.getBroadphaseHandle()->m_collisionFilterGroup;
   cb.m_collisionFilterMask = rb.getBroadphaseHandle()->m_collisionFilterMask;
   world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
@@ -1289,6 +1417,31 @@ void PhysicsWorld::Impl::sweep(BodyHandle& b) {
   }
   for (auto& [c, fraction] : sweepHits)
     if (fraction <= cb.solidFraction) b.swept.push_back(c);
+  b.sweepFrom = from;
+  b.sweepTo = to;
+  b.sweepRadius = sphere.getRadius();
+  b.sweepFraction = cb.solidFraction;
+}
+
+void PhysicsWorld::Impl::sweepTriggers(BodyHandle& b) {
+  if (b.sweepLater.empty() || b.solids.empty()) return;
+  const btSphereShape sphere(b.sweepRadius);
+  const btTransform from(btQuaternion::getIdentity(), b.sweepFrom), to(btQuaternion::getIdentity(), b.sweepTo);
+  const uint32_t self = b.solids[0]->id;
+  for (auto& [c, at] : b.sweepLater) {
+    const uint64_t key = self < c->id ? (static_cast<uint64_t>(self) << 32) | c->id
+                                      : (static_cast<uint64_t>(c->id) << 32) | self;
+    if (std::any_of(cur.begin(), cur.end(), [key](const Pair& p) { return p.key == key; })) continue;
+    sweepHits.clear();
+    SweepCallback cb;
+    cb.me = b.body.get();
+    cb.body = &b;
+    cb.motion = b.sweepTo - b.sweepFrom;
+    cb.hits = &sweepHits;
+    btCollisionWorld::objectQuerySingle(&sphere, from, to, c->object.get(), c->object->getCollisionShape(), at, cb, 0);
+    for (auto& [hit, fraction] : sweepHits)
+      if (fraction <= b.sweepFraction) pushPair(b.solids[0], hit, nullptr);
+  }
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -1376,6 +1529,7 @@ void PhysicsWorld::Impl::gather() {
   for (BodyHandle* b : bodies)
     for (ColliderHandle* t : b->swept)
       if (!b->solids.empty()) pushPair(b->solids[0], t, nullptr);
+  for (BodyHandle* b : bodies) sweepTriggers(*b);
   std::sort(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) {
     return x.key != y.key ? x.key < y.key : x.depth < y.depth;
   });

@@ -132,8 +132,11 @@ void GameObject::setParent(GameObject* np, bool worldPositionStays) {
 // --- transform ---
 
 void GameObject::markWorldDirty() {
-  if (worldDirty_ == kWorldAll) return;  // its subtree is stale already
+  // Stale already: so is its subtree, and nothing has read its matrix since
+  // the version last moved.
+  if (worldDirty_ == kWorldAll) return;
   worldDirty_ = kWorldAll;
+  ++worldVersion_;
   for (auto& c : children_) c->markWorldDirty();
 }
 

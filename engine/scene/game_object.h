@@ -90,6 +90,11 @@ class GameObject {
   void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
   // Bumped on every write to this object's own transform.
   uint64_t transformVersion() const { return transformVersion_; }
+  // Bumped whenever this object's world transform may have changed since it
+  // was last read through localToWorld(): a write to its own transform or to
+  // one above it, or a new parent. Unchanged means unchanged; changed can be
+  // a false alarm.
+  uint64_t worldVersion() const { return worldVersion_; }
 
   // --- components ---
   // Adds and, if the object is active in the hierarchy, runs awake and
@@ -173,6 +178,7 @@ class GameObject {
   mutable glm::vec3 worldScale_{1};
   mutable uint8_t worldDirty_ = kWorldAll;
   uint64_t transformVersion_ = 0;
+  uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

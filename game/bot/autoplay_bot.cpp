@@ -93,17 +93,16 @@ void flyPath(glm::vec3 p, glm::vec3 v, float t, const Forces& f, std::vector<Sam
   }
 }
 
-// Where the path crosses depth z, or false if it ends first.
+// Where the path crosses depth z, or false if it ends first. A path only
+// ever goes on towards -z (flyPath stops it when it no longer does).
 bool crossing(const std::vector<Sample>& path, float z, Sample& at) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i].z > z) continue;
-    const Sample& a = path[i - 1];
-    const Sample& b = path[i];
-    const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
-    at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
-    return true;
-  }
-  return false;
+  if (path.size() < 2 || path.back().z > z) return false;
+  const auto it = std::partition_point(path.begin() + 1, path.end(), [z](const Sample& s) { return s.z > z; });
+  const Sample& b = *it;
+  const Sample& a = *(it - 1);
+  const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
+  at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
+  return true;
 }
 
 class Bot {
@@ -219,8 +218,11 @@ class Bot {
     float torsoShare = 0.35f;  // of the whole body: the boosts push the torso only
     float steer = 20;     // the stick's full force
     float divisor = 30, base = 2100;
-    bool magnet = false, goldX2 = false;
+    bool magnet = false, goldX2 = false, ignoresWebs = false;
     float magnetReach = 0;
+    // the oil wrestler's jetpack burns from the start; his first body flies
+    // without gravity
+    bool jetpack = false, gravity = true;
   };
   Hero hero(gamePlayManager& gm) const {
     Hero h;
@@ -242,17 +244,20 @@ class Bot {
         if (auto* rb = torso.getComponent<engine::Rigidbody>()) {
           h.drag = rb->drag;
           h.torsoShare = rb->mass / h.mass;
+          h.gravity = rb->useGravity;
         }
       }
     }
     const auto& p = mc.perks;
     h.steer = mc.modifier * (p.aerodynamic ? 2.0f : 1.0f);
+    h.jetpack = mc.modifier == manController::kJetpackSteer;
     if (p.smoothFly) {
       h.divisor = 25;
       h.base = 1900;
     }
     h.goldX2 = p.goldX2;
     h.magnet = p.goldMagnet;
+    h.ignoresWebs = p.ignoreMine;
     if (h.magnet && mc.magnet)
       if (auto* s = mc.magnet->getComponent<engine::SphereCollider>())
         h.magnetReach = s->radius * mc.magnet->lossyScale().x;
@@ -276,6 +281,19 @@ class Bot {
     c.throwFactor = p.fasterThrow ? 2.0f : 1.0f;
     return c;
   }
+
+  // What pulls on this hero's flight.
+  Forces forcesOn(const Hero& h) const {
+    Forces f = forces_;
+    f.drag = h.drag;
+    if (!h.gravity) f.gravity = 0;
+    if (h.jetpack) f.extra = jetpackPull(h);
+    return f;
+  }
+  // The jetpack's pull and the rockets' push act on the torso alone, which
+  // carries the rest of the body with it.
+  static glm::vec2 jetpackPull(const Hero& h) { return glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare; }
+  static glm::vec2 rocketPush(const Hero& h) { return glm::vec2(525.0f, -210.0f) * h.torsoShare; }
 
   // --- the throw, predicted ------------------------------------------------------
 
@@ -310,7 +328,7 @@ class Bot {
     const float hdamp = 1.0f / (1.0f + h.drag * kStep);
     for (int i = 0; i < kPushSteps; ++i) {
       v += dv;
-      v.y -= forces_.gravity * kStep;
+      if (h.gravity) v.y -= forces_.gravity * kStep;
       v *= hdamp;
       p += v * kStep;
     }
@@ -388,11 +406,15 @@ class Bot {
   };
   void look(const Hero& h) {
     seenWebs_.clear();
-    for (const Pickup& w : webs_)
-      if (w.obj && w.obj->activeInHierarchy() && w.box) seenWebs_.push_back({volumeOf(*w.obj, *w.box, true), Kind::Coin});
+    // the knight goes through webs as if they were not there
+    if (!h.ignoresWebs)
+      for (const Pickup& w : webs_)
+        if (w.obj && w.obj->activeInHierarchy() && w.box)
+          seenWebs_.push_back({volumeOf(*w.obj, *w.box, true), Kind::Coin});
     seen_.clear();
     for (const Pickup& p : pickups_) {
-      if (!live(p)) continue;
+      // a jetpack would switch a burning one off
+      if (!live(p) || (h.jetpack && p.kind == Kind::Jetpack)) continue;
       Seen s{volumeOf(*p.obj, *p.box), p.kind};
       if (inWeb(s.v)) continue;
       if (p.kind == Kind::Coin && h.magnet) s.v.half += glm::vec3(h.magnetReach * 0.6f);
@@ -475,10 +497,10 @@ class Bot {
         Forces b = f;
         float lasts = 1.0f;
         if (c.kind == Kind::Rocket) {
-          b.extra = glm::vec2(525.0f, -210.0f) * h.torsoShare;
+          b.extra = rocketPush(h) + f.extra;
         } else {
           b.gravity = 0;
-          b.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+          b.extra = jetpackPull(h);
           lasts = 3.0f;
         }
         flyPath({0, c.at.y, c.at.z}, {0, c.at.vy, c.at.vz}, c.at.t, f, boosted_, 0.04f, c.at.t + 9.0f, &b,
@@ -523,8 +545,9 @@ class Bot {
     const int i = std::clamp(static_cast<int>(std::lround((x - kColumnFrom) / kColumnStep)), 0, kColumns - 1);
     float& baskets = e.columns[static_cast<size_t>(i)];
     if (baskets < 0) baskets = columnOf(kColumnFrom + kColumnStep * static_cast<float>(i), e.end.y, e.spread);
-    // the slide down the wall adds to the fly time
-    return baskets > 0 ? baskets + 100.0f * (e.end.t + 1.0f) : 0.0f;
+    // the slide down the wall adds to the fly time; a wall with nothing
+    // standing in reach may still get a crate riding by
+    return baskets > 0 ? baskets + 100.0f * (e.end.t + 1.0f) : 150.0f;
   }
 
   // What a throw goes for, beyond the wall: a player picks one each round.
@@ -610,18 +633,21 @@ class Bot {
     Launch launch;
     Goal goal = kWall;
     int coins = 0;  // expected
+    size_t side = 0;  // which of the sides it was given
   };
 
   // The best throw for each goal: the release angle and, while the car can
   // still move, where on the track and with what lean it enters the slow
   // area. Every degree counts, since a few of them move the flight's height
   // at the coins by a coin.
+  // `bonus` adds to the worth of each side (the towers smashed on the way to
+  // it); `around` and `span` keep to the angles near a first choice.
   std::array<Plan, kGoals> plans(gamePlayManager& gm, const std::vector<float>& carXs, const std::vector<float>& leans,
-                                 glm::vec3 carPos, float speed, float angle, float step = 1.0f) {
+                                 glm::vec3 carPos, float speed, float angle, float step = 1.0f,
+                                 const std::vector<float>& bonus = {}, float around = -1, float span = 0) {
     const Hero h = hero(gm);
     const Car c = car(*gm.carCont);
-    Forces f = forces_;
-    f.drag = h.drag;
+    const Forces f = forcesOn(h);
     column(0, -1e9f, 0);  // the crates as they stand now
     look(h);
     const size_t n = leans.size() * carXs.size();
@@ -629,7 +655,12 @@ class Bot {
     goals_.clear();
     coins_.clear();
     launches_.clear();
-    for (float target = std::max(angle + 0.5f, 12.0f); target <= kMaxAngle + step - 0.01f; target += step) {
+    float from = std::max(angle + 0.5f, 12.0f), to = kMaxAngle + step - 0.01f;
+    if (around >= 0) {
+      from = std::max(from, around - span);
+      to = std::min(to, around + span);
+    }
+    for (float target = from; target <= to; target += step) {
       const Launch l = launchFor(c, h, carPos, speed, angle, target, 0);
       flyPath(l.pos, l.vel, l.t, f, path_);
       prepare(path_, h, f, prepared_);
@@ -637,7 +668,8 @@ class Bot {
       for (float lean : leans)
         for (float x : carXs) {
           Outcome o;
-          values_.push_back(judge(prepared_, l, x, lean, h, &o));
+          values_.push_back(judge(prepared_, l, x, lean, h, &o) +
+                            (bonus.empty() ? 0.0f : bonus[values_.size() % carXs.size()]));
           goals_.push_back(o.goal);
           coins_.push_back(o.coins);
         }
@@ -655,7 +687,7 @@ class Bot {
         const Goal g = goals_[i * n + j];
         if (v > best[g].value)
           best[g] = {carXs[j % carXs.size()], leans[j / carXs.size()], launches_[i].angle, v, launches_[i], g,
-                     coins_[i * n + j]};
+                     coins_[i * n + j], j % carXs.size()};
       }
     return best;
   }
@@ -715,7 +747,8 @@ class Bot {
     if (now - since_ < style_.reaction) return;
     since_ = -1;
     if (!anyCrateStanding() || crates_.empty()) findCrates(gm.scene());
-    planned_ = replanned_ = locked_ = false;
+    planned_ = locked_ = false;
+    plan_ = Plan{};
     aimed_ = -1;
     release_ = -1;
     press(out);
@@ -748,34 +781,22 @@ class Bot {
     if (style_.lineUp && !style_.holdTime) {
       if (!planned_) {
         planned_ = true;
+        // Where the car can be by the slow area: straight there, or after the
+        // towers, worth what they add. A first look, every other degree and
+        // a coarser choice of leans: the lock looks again closely.
         const float total = timeTo(c, toArea, speed);
-        // a first look, every other degree: the lock looks again closely
-        auto options = plans(gm, reachable(c, p.x, total), leanSet(), entry, 0, 0, 2.0f);
-        viaTowers_ = false;
+        std::vector<float> xs = reachable(c, p.x, total), bonus(xs.size(), 0.0f);
+        const size_t straight = xs.size();
         if (tower && !cc.perks.autoBreak) {
           const float after = total - timeTo(c, p.z - tower->position().z, speed);
-          auto via = plans(gm, reachable(c, tower->position().x, after), leanSet(), entry, 0, 0, 2.0f);
-          const float bonus = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
-          for (size_t g = 0; g < kGoals; ++g) {
-            via[g].value += bonus;
-            if (via[g].value > options[g].value) {
-              options[g] = via[g];
-              towerGoal_[g] = true;
-            } else {
-              towerGoal_[g] = false;
-            }
+          const float worth = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
+          for (float x : reachable(c, tower->position().x, after)) {
+            xs.push_back(x);
+            bonus.push_back(worth);
           }
-        } else {
-          towerGoal_.fill(false);
         }
-        plan_ = choose(options);
-        viaTowers_ = towerGoal_[plan_.goal];
-        replanned_ = !viaTowers_;
-      }
-      if (!tower && !replanned_) {
-        // past the towers: where the car can still get to
-        replanned_ = true;
-        plan_ = keep(plans(gm, reachable(c, p.x, timeTo(c, toArea, speed)), leanSet(), entry, 0, 0, 2.0f), plan_.goal);
+        plan_ = choose(plans(gm, xs, leanSet(4), entry, 0, 0, 2.0f, bonus));
+        viaTowers_ = plan_.side >= straight;
       }
       goal = viaTowers_ && tower ? tower->position().x : plan_.carX;
     } else if (tower) {
@@ -817,14 +838,15 @@ class Bot {
     const float lo = std::max(laneLeft_, std::min(x, laneRight_) - span);
     const float hi = std::min(laneRight_, std::max(x, laneLeft_) + span);
     std::vector<float> xs;
-    const int n = hi - lo < 0.5f ? 0 : 8;
-    for (int i = 0; i <= n; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 8.0f);
+    const int n = hi - lo < 0.5f ? 0 : 6;
+    for (int i = 0; i <= n; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 6.0f);
     return xs;
   }
 
-  std::vector<float> leanSet() const {
+  // Stick positions from full left to full right, `steps` to a side.
+  static std::vector<float> leanSet(int steps = 8) {
     std::vector<float> l;
-    for (int i = -8; i <= 8; ++i) l.push_back(leanFor(static_cast<float>(i) / 8.0f));
+    for (int i = -steps; i <= steps; ++i) l.push_back(leanFor(static_cast<float>(i) / static_cast<float>(steps)));
     return l;
   }
 
@@ -846,7 +868,11 @@ class Bot {
       auto* rb = cc.myRigbody.get();
       const glm::vec3 p = cc.gameObject().position();
       const float lean = cc.carRotation * -5.0f;
-      const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle), plan_.goal);
+      // near the angle the lock chose, if it chose one
+      const bool chose = plan_.value > -1e8f;
+      const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle, 1.0f, {},
+                                 chose ? plan_.angle : -1.0f, 5.0f),
+                           plan_.goal);
       std::normal_distribution<double> finger(0.0, style_.holdJitter);
       const Car c = car(cc);
       if (pl.value > -1e8f) {
@@ -899,15 +925,13 @@ class Bot {
       setStick(out, {0, 0});
       return;
     }
+    // a player looks again about ten times a second
     if (now - decided_ < 0.05) return;
     decided_ = now;
 
     const Hero h = hero(gm);
     const float a = h.steer / h.mass;
-    Forces f = forces_;
-    f.drag = h.drag;
-    if (!body->useGravity) f.gravity = 0;
-    if (mc->modifier == manController::kJetpackSteer) f.extra = glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare;
+    const Forces f = forcesOn(h);
     const float t0 = static_cast<float>(now - thrownAt_);
 
     glm::vec2 cmd(0);  // wanted (x, y) acceleration
@@ -953,7 +977,7 @@ class Bot {
           cmd.x = 2.0f * (goal - x) / (t * t);
         }
       }
-      avoidWebs(p, v, t0, cmd);
+      if (!h.ignoresWebs) avoidWebs(p, v, t0, cmd);
     } else {
       // Sliding down the wall: along it, to the crates below.
       float goal = p.x;
@@ -1014,8 +1038,7 @@ class Bot {
   double aimStart_ = -1;
   int aimed_ = -1;
   float release_ = -1;
-  bool planned_ = false, replanned_ = false, locked_ = false, viaTowers_ = false;
-  std::array<bool, kGoals> towerGoal_{};
+  bool planned_ = false, locked_ = false, viaTowers_ = false;
   Plan plan_;
   Launch predicted_;
   glm::vec3 calibration_{1.0f};

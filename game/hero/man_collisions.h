@@ -78,6 +78,10 @@ class manCollisions : public engine::Behaviour<manCollisions> {
   engine::AudioSource* heroSound(size_t i) const;
 
  private:
+  // Power-ups whose look CheckPowerUpPosition has hidden since the last
+  // ResetPowerUps, the only thing that shows them again: it runs every frame
+  // of a flight, and walking every look each time cost more than the flight.
+  engine::Fresh<std::vector<bool>> lookHidden_;
   // The trigger reactions after "Ground", in their order of precedence.
   void onPickupTrigger(const engine::Contact& c);
   void onWaspCollision(const engine::Contact& c);

@@ -221,13 +221,20 @@ void showLook(engine::GameObject& look, bool on) {
 void manCollisions::ResetPowerUps() {
   for (auto& pu : allPowerUps)
     if (pu && pu->childCount() > 0) showLook(pu->child(0), true);
+  lookHidden_->clear();
 }
 
 // Hidden, not disarmed: a power-up the hero has flown past keeps its volume.
 void manCollisions::CheckPowerUpPosition() {
   const float z = gameObject().position().z;
-  for (auto& pu : allPowerUps)
-    if (pu && pu->childCount() > 0 && z < pu->position().z) showLook(pu->child(0), false);
+  std::vector<bool>& hidden = *lookHidden_;
+  hidden.resize(allPowerUps.size());
+  for (size_t i = 0; i < allPowerUps.size(); ++i) {
+    engine::GameObject* pu = allPowerUps[i].get();
+    if (hidden[i] || !pu || pu->childCount() == 0 || !(z < pu->position().z)) continue;
+    showLook(pu->child(0), false);
+    hidden[i] = true;
+  }
 }
 
 void manCollisions::endJetpack() { manCont->toggleJetPack(); }

@@ -274,6 +274,13 @@ void gamePlayManager::resetCar() {
   // The game-over figures wait for the summary: the last throw's score and
   // gold belong in the payout and the record the player is shown.
   const bool lastAttempt = attempt == 0;
+  // A shelf cleared in the last flight opens its bonus 5 s later, after the
+  // game is over; it belongs to this game's figures like the throw itself,
+  // so it is added now, before the summary totals the game.
+  if (lastAttempt && isInvoking("OpenNewShelf")) {
+    cancelInvoke("OpenNewShelf");
+    OpenNewShelf();
+  }
   showSummary();
   if (lastAttempt) showGameOver();
   invoke("hideSummary", 3, [this] { hideSummary(); });

@@ -16,6 +16,7 @@
 #include "game/app_support.h"
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
+#include "game/report.h"
 #include "game/round/game_play_manager.h"
 
 using namespace engine;
@@ -25,55 +26,45 @@ namespace {
 
 enum Hero { kWerewolf = 0, kAsimov = 3 };
 
-// What one flight met, read from its handler when the throw is summed up
-// (the body and its handler are still there then).
-struct FlightTally {
-  int gold = 0;
-  bool jetpack = false, rocket = false, web = false;
-};
-
+// What the flights of a run met, as its --report tells it, and the extra
+// attempts the round controller counted on the way.
 struct RunTally {
-  std::vector<FlightTally> flights;
-  int lives = 0;
-  int total(int FlightTally::*f) const {
-    int n = 0;
-    for (auto& t : flights) n += t.*f;
-    return n;
+  int flights = 0, scored = 0, coins = 0, severalCoins = 0, boosted = 0, webs = 0, lives = 0;
+  int extraAttempts = 0;
+  std::vector<int> coinsPerFlight;
+  void add(const RunTally& o) {
+    flights += o.flights;
+    scored += o.scored;
+    coins += o.coins;
+    severalCoins += o.severalCoins;
+    boosted += o.boosted;
+    webs += o.webs;
+    lives += o.lives;
+    extraAttempts += o.extraAttempts;
+    coinsPerFlight.insert(coinsPerFlight.end(), o.coinsPerFlight.begin(), o.coinsPerFlight.end());
   }
-  int count(bool FlightTally::*f) const {
-    int n = 0;
-    for (auto& t : flights) n += t.*f ? 1 : 0;
-    return n;
-  }
+  double share(int n) const { return flights ? static_cast<double>(n) / flights : 0; }
 };
 
-RunTally play(uint64_t seed, int hero, int games) {
+RunTally play(uint64_t seed, int car, int hero, int games) {
   RuntimeConfig cfg;
   cfg.assetDir = TOYLAUNCH_ASSET_DIR;
   cfg.dataDir = std::filesystem::path(::testing::TempDir()) /
-                ("pickups_" + std::to_string(seed) + "_" + std::to_string(hero) + "_" + std::to_string(::getpid()));
+                ("pickups_" + std::to_string(seed) + "_" + std::to_string(car) + "_" + std::to_string(hero) + "_" +
+                 std::to_string(::getpid()));
   std::filesystem::remove_all(cfg.dataDir);
   cfg.seed = seed;
   Runtime rt(cfg);
   Random::seed(seed);
   bootGame(rt);
   rt.setSceneTable(gameSceneTable());
-  prepareWallGame(rt.prefs(), 0, hero);
+  prepareWallGame(rt.prefs(), car, hero);
   BotStyle style;
   style.seed = seed;
   rt.input().addSource(makeAutoplayBot(style));
+  GameReport report(rt, seed);
 
   RunTally tally;
-  gamePlayManager::onThrowSummary = [&](const gamePlayManager& gm, const ThrowRecord& r) {
-    FlightTally f;
-    f.gold = r.gold;
-    if (manCollisions* col = gm.manCont ? gm.manCont->manCol.get() : nullptr) {
-      f.jetpack = col->jetPackOn;
-      f.rocket = col->gotRocket;
-      f.web = col->webStop > 0;
-    }
-    tally.flights.push_back(f);
-  };
   WallGameSequence seq(rt, games);
   seq.begin();
   Ref<gamePlayManager> watched;
@@ -83,47 +74,80 @@ RunTally play(uint64_t seed, int hero, int games) {
     auto* o = rt.scene().tryFindWithTag("GameManager");
     auto* gm = o ? o->getComponent<gamePlayManager>() : nullptr;
     // Within one game an attempt only ever comes back by an extra life.
-    if (gm && watched == gm && gm->attempt > attempts) tally.lives += gm->attempt - attempts;
+    if (gm && watched == gm && gm->attempt > attempts) tally.extraAttempts += gm->attempt - attempts;
     watched = gm;
     attempts = gm ? gm->attempt : 0;
     seq.afterFrame();
   }
-  gamePlayManager::onThrowSummary = nullptr;
   EXPECT_TRUE(seq.done()) << "seed " << seed;
+  const auto j = report.toJson();
+  for (const auto& g : j["games"]) {
+    int coins = 0, jetpacks = 0, rockets = 0, webs = 0, lives = 0;
+    for (const auto& t : g["throws"]) {
+      ++tally.flights;
+      const int c = t["coins"].get<int>();
+      EXPECT_LE(c, 10);
+      EXPECT_FALSE(t["jetpack"].get<bool>() && t["rocket"].get<bool>());
+      // a coin counts 1 gold for this hero (no double gold)
+      EXPECT_EQ(t["gold"].get<int>(), c);
+      tally.coinsPerFlight.push_back(c);
+      tally.coins += c;
+      tally.severalCoins += c >= 2;
+      tally.scored += t["multiplier"].get<int>() > 0;
+      tally.boosted += t["jetpack"].get<bool>() || t["rocket"].get<bool>();
+      tally.webs += t["webs"].get<int>() > 0;
+      tally.lives += t["lives"].get<int>();
+      coins += c;
+      jetpacks += t["jetpack"].get<bool>();
+      rockets += t["rocket"].get<bool>();
+      webs += t["webs"].get<int>();
+      lives += t["lives"].get<int>();
+    }
+    EXPECT_EQ(g["met"]["coins"], coins);
+    EXPECT_EQ(g["met"]["jetpacks"], jetpacks);
+    EXPECT_EQ(g["met"]["rockets"], rockets);
+    EXPECT_EQ(g["met"]["webs"], webs);
+    EXPECT_EQ(g["met"]["lives"], lives);
+  }
   return tally;
 }
 
 void print(const char* who, const RunTally& t) {
-  std::printf("%s: %zu flights, gold %d, jetpacks %d, rockets %d, webs %d, lives %d\n", who, t.flights.size(),
-              t.total(&FlightTally::gold), t.count(&FlightTally::jetpack), t.count(&FlightTally::rocket),
-              t.count(&FlightTally::web), t.lives);
+  std::printf("%s: %d flights, %.0f%% scoring, coins %.2f a flight (%.0f%% with two or more), jetpack or rocket "
+              "%.0f%%, web %.0f%%, lives %d\n",
+              who, t.flights, 100 * t.share(t.scored), t.share(t.coins), 100 * t.share(t.severalCoins),
+              100 * t.share(t.boosted), 100 * t.share(t.webs), t.lives);
 }
 
-// The bot aims at the baskets and leaves the pick-ups to chance, so what it
-// meets is what a player meets who does not go for them; the table is printed
-// for balancing. The magnet hero must still come home with more gold than the
-// plain one over the same games.
-TEST(PickupsAutoplay, OverTheSameGamesTheMagnetHeroCollectsMoreGold) {
+// Whole games of the bot over the same seeds, as its reports tell them: a
+// decent player takes several coins in most flights, a jetpack or a rocket in
+// a good share of them, an extra life now and then, is caught in a web only
+// now and then, and scores most throws; the magnet hero comes home with more
+// gold than the plain one. A bot that stops lining its throws up, steers
+// into the webs or falls short, or pick-ups that no longer trigger, fall out
+// of these bounds.
+TEST(PickupsAutoplay, TheBotMeetsThePickUpsAtAPlayersRates) {
   RunTally plain, magnet;
   for (uint64_t seed : {1, 2, 3, 4}) {
-    for (auto [hero, into] : {std::pair{kWerewolf, &plain}, std::pair{kAsimov, &magnet}}) {
-      RunTally t = play(seed, hero, 2);
-      into->flights.insert(into->flights.end(), t.flights.begin(), t.flights.end());
-      into->lives += t.lives;
-    }
+    plain.add(play(seed, 0, kWerewolf, 2));
+    magnet.add(play(seed, 0, kAsimov, 2));
   }
   print("werewolf", plain);
   print("asimov  ", magnet);
   for (const RunTally* t : {&plain, &magnet}) {
-    ASSERT_GE(t->flights.size(), 40u);
-    for (auto& f : t->flights) {
-      EXPECT_LE(f.gold, 10);
-      EXPECT_FALSE(f.jetpack && f.rocket);
-    }
-    EXPECT_LE(t->lives, static_cast<int>(t->flights.size()) * 2);
+    ASSERT_GE(t->flights, 40);
+    EXPECT_EQ(t->lives, t->extraAttempts);
+    EXPECT_GE(t->share(t->scored), 0.5);
+    EXPECT_GE(t->share(t->boosted), 0.05);
+    EXPECT_LE(t->share(t->webs), 0.25);
+    EXPECT_LE(t->lives, t->flights / 4);
   }
-  EXPECT_GT(magnet.total(&FlightTally::gold), plain.total(&FlightTally::gold));
-  EXPECT_GT(magnet.total(&FlightTally::gold), static_cast<int>(magnet.flights.size()) / 2);
+  EXPECT_GE(plain.share(plain.coins), 1.5);
+  EXPECT_GE(plain.share(plain.severalCoins), 0.45);
+  EXPECT_GE(plain.share(plain.boosted), 0.12);
+  EXPECT_GE(plain.webs + magnet.webs, 1);
+  EXPECT_GE(plain.lives + magnet.lives, 1);
+  EXPECT_GT(magnet.coins, plain.coins * 2);
 }
 
 TEST(PickupsAutoplay, TheWaspPatrolsPausesInTheSlowAreaAndGoesOnAtTheThrow) {

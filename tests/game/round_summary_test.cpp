@@ -294,6 +294,35 @@ TEST_F(GameOver, ALowerGameKeepsTheRecordAndTheBonusLinesStayOnTheScore) {
   EXPECT_EQ(room.txt("txtScore").text, "20200\nALL CLEAR BONUS!! \n 20.000 POINTS");
 }
 
+// The tenth figure falls late in the last flight, so its fresh shelf is due
+// after the flight has ended: the bonus still belongs to this game's panel,
+// record and leaderboard, and is added once.
+TEST_F(GameOver, AShelfClearedInTheLastFlightPaysItsBonusIntoTheGameOver) {
+  Room room;
+  game::GamePrefs prefs(room.rt->prefs());
+  room.load();
+  room.rt->runFor(3.2);
+  auto& gm = room.gm();
+  for (int i = 0; i < 4; ++i) {
+    endFlight(gm, {{}, 1.0f, 0, 0});
+    room.rt->runFor(3.5);
+  }
+  gm.invoke("OpenNewShelf", 5, [&gm] { gm.OpenNewShelf(); });
+  endFlight(gm, {{100}, 1.0f, 0, 0});
+  ASSERT_TRUE(gm.gameOver);
+  EXPECT_EQ(gm.totalScore, 20200);
+  EXPECT_EQ(prefs.getNumber(game::PrefKeys::RecordP), 20200);
+  EXPECT_NE(room.txt("txtFinal").text.find("<color=#ffff00>20200</color>"), std::string::npos)
+      << room.txt("txtFinal").text;
+  EXPECT_EQ(room.txt("txtScore").text, "20200\nALL CLEAR BONUS!! \n 20.000 POINTS");
+  room.rt->runFor(6);
+  EXPECT_EQ(gm.totalScore, 20200);
+  int64_t posted = -1;
+  for (auto& r : room.rt->services().games().requests())
+    if (r.kind == "score") posted = static_cast<int64_t>(r.value);
+  EXPECT_EQ(posted, 20200);
+}
+
 TEST_F(GameOver, BlockManPlaysSevenAttempts) {
   Room room({}, 0, 4);
   play(room, 7, {{}, 1.0f, 0, 0});

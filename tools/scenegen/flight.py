@@ -14,7 +14,7 @@ A point-mass model of what the game code does with the scene's numbers:
     torso is pushed each step with the force (0, angle/30, -1) * 0.02 *
     (carSpeed * 4000 + 2100) (x2 car speed for the fasterThrow car), and the
     joints carry the push to the whole rag doll, so it moves as its total mass;
-  - then it flies under gravity with the same drag, bumping off the ceiling.
+  - then it flies under gravity with the same drag, sliding along the ceiling.
 It tells whether the hero reaches the shelves and at what height; the rag doll
 in the engine tumbles and bounces, so this is the plan, and the autoplay bot's
 report is the proof.
@@ -77,7 +77,11 @@ def fly(speed, z_car, angle, divisor=30.0, base=2100.0, mass=None, drag=None):
         t += DT
         peak = max(peak, y)
         if y > L.CEILING_Y - 1.0:
-            y, vy, ceiling = L.CEILING_Y - 1.0, -0.3 * abs(vy), True
+            # the ceiling is slippery: the bump costs the forward speed only
+            # the friction (averaged with the ceiling's 0) times the bump
+            if vy > 0:
+                vz += (L.HERO_FRICTION / 2) * vy * (1 if vz < 0 else -1)
+            y, vy, ceiling = L.CEILING_Y - 1.0, 0.0, True
         if z <= L.CROSS_WALL_Z + 1.0:
             return {"wall": True, "t": t, "y": y, "peak": peak, "ceiling": ceiling}
         if y <= 1.0:
@@ -96,7 +100,7 @@ def row(result):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--hero", default="Werewolf", help="Medusa flies with divisor 25 and base 1900")
-    ap.add_argument("--holds", type=float, nargs="*", default=[0.5, 1.0, 1.5, 2.0, 2.25, 2.5, 2.75, 3.0, 3.25, 4.0])
+    ap.add_argument("--holds", type=float, nargs="*", default=[0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 3.25, 4.0])
     args = ap.parse_args()
     divisor, base = (25.0, 1900.0) if args.hero == "Medusa" else (30.0, 2100.0)
     print("room: shelves' front z %.0f, ceiling y %.0f, slow area z %.0f..%.0f, gravity %.0f, car drag %.2f, "
