@@ -277,7 +277,8 @@ layout(location=1) in vec3 aColor;
 out vec3 vColor;
 void main() {
   vColor = aColor;
-  gl_Position = vec4(aPos, 0.0, 1.0);
+  // On the far plane: behind everything.
+  gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -416,17 +417,29 @@ std::string variant(const char* src, int shape, int pattern, int taps = 1) {
 
 constexpr int kPatterns = 6;
 
-// A depth map copied whole: a plain memory copy where the driver has
-// glCopyImageSubData (GL 4.3), else a blit.
-void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, int size) {
+// Texels of a depth map: x0, y0 (inclusive), x1, y1 (exclusive).
+struct TexelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  TexelRect merged(const TexelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+
+// Part of a depth map copied to the same place in another: a plain memory
+// copy where the driver has glCopyImageSubData (GL 4.3), else a blit.
+void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, const TexelRect& r) {
+  if (r.empty()) return;
   static const bool copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   if (copyImage) {
-    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, 0, 0, 0, dstTex, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, dstTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, r.x1 - r.x0, r.y1 - r.y0, 1);
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, srcFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
-  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 struct Renderer3D::Impl {
@@ -605,14 +618,19 @@ struct Renderer3D::Impl {
     makeDepthMap(size, shadowTex, shadowFbo);
     makeDepthMap(size, staticTex, staticFbo);
     staticKey = 0;
-    shadowHolds = 0;
+    shadowValid = false;
   }
 
   // The still casters' depths are drawn once into their own map and copied
   // in each frame; only what moves is drawn again.
   GLuint staticTex = 0, staticFbo = 0;
   uint64_t staticKey = 0;   // what the static map holds (0: nothing)
-  uint64_t shadowHolds = 0; // the shadow map is a plain copy of this static key
+  // The shadow map is the static map of shadowBase (0: a cleared map) with
+  // moving casters drawn over it only within `touched`: next frame only
+  // that part (and where the casters are now) needs restoring.
+  bool shadowValid = false;
+  uint64_t shadowBase = 0;
+  TexelRect touched;
   std::unordered_map<const void*, Placement> placements;
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
@@ -741,7 +759,7 @@ void Renderer3D::draw(GLuint target) {
         llo = glm::min(llo, l);
         lhi = glm::max(lhi, l);
       }
-      const int size = std::max(256, shadowMapSize);
+      int size = std::max(256, shadowMapSize);
       const float half = std::max({lhi.x - llo.x, lhi.y - llo.y, 1.0f}) * 0.5f * (1 + 4.0f / size);
       const glm::vec2 mid(0.5f * (llo.x + lhi.x), 0.5f * (llo.y + lhi.y));
       // Casters between the light and the region are clamped to the near
@@ -767,6 +785,7 @@ void Renderer3D::draw(GLuint target) {
   std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{};
   uint64_t stillKey = 1469598103934665603ull;
   bool anyStill = false, anyMoving = false;
+  TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
   if (shadowsOn) stillKey = mixHash(stillKey, &lightViewProj, sizeof lightViewProj);
   struct Transparent {
     int kind;
@@ -792,7 +811,21 @@ void Renderer3D::draw(GLuint target) {
       if (shadowsOn && it.casts) {
         glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);
         const float rr = it.radius * 2 / std::max(texelWorld * shadowMapSize, 1e-3f);
-        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) (it.still ? stillCasters : movingCasters).push_back(&it);
+        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) {
+          (it.still ? stillCasters : movingCasters).push_back(&it);
+          if (!it.still) {
+            // Its bounding sphere's square in the map, and a texel or two
+            // for the rasteriser's rounding.
+            const float size = static_cast<float>(d.shadowSize);
+            const float r = it.radius / std::max(texelWorld, 1e-6f) + 2;
+            const float x = (c.x * 0.5f + 0.5f) * size, y = (c.y * 0.5f + 0.5f) * size;
+            const TexelRect t{std::clamp(static_cast<int>(std::floor(x - r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::floor(y - r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::ceil(x + r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::ceil(y + r)), 0, d.shadowSize)};
+            movingRect = movingRect.merged(t);
+          }
+        }
       }
       if (!visible(it.center, it.radius)) {
         ++stats_.culled;
@@ -888,31 +921,37 @@ void Renderer3D::draw(GLuint target) {
       glClear(GL_DEPTH_BUFFER_BIT);
       drawCasters(stillFirst, stillCount);
       d.staticKey = stillKey;
-      d.shadowHolds = ~0ull;
       ++stats_.staticShadowRedraws;
     }
-    if (anyMoving || d.shadowHolds != stillKey) {
+    const bool sameBase = d.shadowValid && d.shadowBase == stillKey;
+    if (!sameBase || anyMoving || !d.touched.empty()) {
+      const TexelRect restore = sameBase ? d.touched.merged(movingRect) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
       if (stillKey) {
-        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, d.shadowSize);
+        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, restore);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-      } else {
+      } else if (!restore.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(restore.x0, restore.y0, restore.x1 - restore.x0, restore.y1 - restore.y0);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
       }
+      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
       drawCasters(movingFirst, movingCount);
-      d.shadowHolds = anyMoving ? ~0ull : stillKey;
+      d.shadowValid = true;
+      d.shadowBase = stillKey;
+      d.touched = movingRect;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
   }
 
-  // --- main pass ---
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   // The sky: rows of the colour of the view ray through them, drawn with
-  // the simplest shader there is (a shaded full-screen pass would cost as
-  // much as the scene on a software rasteriser).
-  {
+  // the simplest shader there is, after the opaque meshes and behind them
+  // (at the far plane, depth tested): a software rasteriser then writes
+  // only the pixels the scene leaves open, and the colour buffer needs no
+  // clearing.
+  auto drawSky = [&] {
     const glm::mat4 inv = glm::inverse(viewProj);
     constexpr int kRows = 24;
     float strip[(kRows + 1) * 2 * 5];
@@ -930,19 +969,24 @@ void Renderer3D::draw(GLuint target) {
         v[4] = c.b;
       }
     }
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     d.sky.use();
     glBindVertexArray(d.skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof strip, strip, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, (kRows + 1) * 2);
     ++stats_.drawCalls;
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
+    glDepthFunc(GL_LESS);
+  };
+  // --- main pass ---
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -1000,6 +1044,7 @@ void Renderer3D::draw(GLuint target) {
     glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
   }
+  drawSky();
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
 
