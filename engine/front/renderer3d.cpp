@@ -82,10 +82,18 @@ uniform vec3 uSkyTop;
 uniform vec2 uFogRange;
 uniform vec3 uToLight;
 uniform vec3 uFogColor;
+uniform vec3 uLightColor;
 out vec3 vShadowPos;
+#if PATTERN == 0
+// A plain colour is lit whole here: what the shadow leaves, and what it
+// can take away. Every value a pixel interpolates costs the rasteriser.
+out vec3 vUnshadowed;
+out vec3 vSunlit;
+#else
 out vec3 vAmbient;   // ambient light, faded by the fog
 out vec3 vAdd;       // rim, emission and the fog's own colour
 out vec2 vLight;     // sunlight and highlight strength, faded by the fog
+#endif
 #if PATTERN == 1 || PATTERN == 4
 out vec2 vPatternUv;
 #elif PATTERN != 0
@@ -129,9 +137,16 @@ void main() {
   float sharp = mix(8.0, 90.0, shin);
   // Schlick's stand-in for pow(t, sharp).
   float spec = ndl > 0.0 ? t / (sharp - sharp * t + t) * shin * 0.7 : 0.0;
-  vAmbient = uAmbient * (0.78 + 0.44 * hemi) * clear;
-  vAdd = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+  vec3 ambient = uAmbient * (0.78 + 0.44 * hemi) * clear;
+  vec3 add = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+#if PATTERN == 0
+  vUnshadowed = iColor.rgb * ambient + add;
+  vSunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
+#else
+  vAmbient = ambient;
+  vAdd = add;
   vLight = vec2(ndl, spec) * clear;
+#endif
 #if PATTERN == 1 || PATTERN == 4
   vec3 a = abs(n);
   vec3 ps = local * iParams.x;
@@ -150,9 +165,14 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vShadowPos;
+#if PATTERN == 0
+in vec3 vUnshadowed;
+in vec3 vSunlit;
+#else
 in vec3 vAmbient;
 in vec3 vAdd;
 in vec2 vLight;
+#endif
 #if PATTERN == 1 || PATTERN == 4
 in vec2 vPatternUv;
 #elif PATTERN != 0
@@ -238,7 +258,11 @@ void main() {
   float sh = 1.0;
 #endif
   sh = mix(1.0, sh, vReceive);
+#if PATTERN == 0
+  vec3 col = vUnshadowed + vSunlit * sh;
+#else
   vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
+#endif
   // A soft shoulder instead of a hard clip, so that sunlit pale surfaces
   // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
