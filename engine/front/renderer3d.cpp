@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/front/mesh_gen.h"
+#include "engine/front/occlusion.h"
 
 namespace engine::front {
 namespace {
@@ -39,6 +40,7 @@ struct Sortable {
   bool casts = true;
   bool transparent = false;
   bool still = false;  // in the same place as last frame
+  bool inView = false;
 };
 
 // Where an instance was last frame, to tell still casters from moving ones.
@@ -407,6 +409,7 @@ struct MeshGl {
   GLuint instances = 0;
   size_t capacity = 0;  // instances the buffer holds
   float boundingRadius = 1;
+  glm::vec3 halfExtent{0.5f};  // of the unit primitive's bounding box
 };
 
 // Below these projected radii (pixels) the coarser meshes look the same;
@@ -418,6 +421,10 @@ constexpr float kCoarseBelowPixels = 90;
 constexpr float kTinyBelowPixels = 26;
 constexpr float kRoundCoarseBelowPixels = 12;
 constexpr float kRoundTinyBelowPixels = 2;
+// Boxes and planes at least this big on screen (bounding radius, pixels)
+// go into the occlusion map, the biggest first.
+constexpr float kOccluderPixels = 48;
+constexpr size_t kMaxOccluders = 48;
 
 }  // namespace
 
@@ -503,6 +510,8 @@ struct Renderer3D::Impl {
   EnvironmentSetup env;
   std::array<std::vector<Sortable>, kKinds> items;
   std::vector<Billboard> billboards;
+  OcclusionMap occlusion;
+  std::vector<float> skyVerts;
 
   Impl() {
     glGenVertexArrays(1, &emptyVao);
@@ -511,7 +520,14 @@ struct Renderer3D::Impl {
       glGenBuffers(1, &m.instances);
       for (int l = 0; l < kMeshDetails; ++l) {
         const MeshData data = makeMesh(static_cast<MeshKind>(k), l);
-        if (l == 0) m.boundingRadius = data.boundingRadius;
+        if (l == 0) {
+          m.boundingRadius = data.boundingRadius;
+          // The rounded form keeps corner signs: its box is the unit box.
+          if (static_cast<MeshKind>(k) != MeshKind::RoundedBox) {
+            m.halfExtent = glm::vec3(0);
+            for (const MeshVertex& v : data.vertices) m.halfExtent = glm::max(m.halfExtent, glm::abs(v.position));
+          }
+        }
         LodGl& g = m.lod[l];
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -820,6 +836,54 @@ void Renderer3D::draw(GLuint target) {
   std::vector<Transparent> transparents;
   std::vector<GpuInstance> buffer;
   const float pixelsPerUnit = d.view.height / (2 * std::tan(glm::radians(std::clamp(d.view.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+  // --- what the view sees, less what hides behind the big flat surfaces
+  // (see OcclusionMap): the biggest boxes and planes on screen go into the
+  // map, then everything in view is tested against it ---
+  {
+    struct Occluder {
+      float pixels;
+      int kind;
+      const Sortable* it;
+    };
+    std::vector<Occluder> occluders;
+    for (int k = 0; k < kKinds; ++k)
+      for (auto& it : d.items[k]) {
+        it.inView = visible(it.center, it.radius);
+        if (!it.inView) continue;
+        it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
+        const auto kind = static_cast<MeshKind>(k);
+        if (it.transparent || !(kind == MeshKind::Box || kind == MeshKind::RoundedBox || kind == MeshKind::Plane)) continue;
+        const float pixels = it.radius * pixelsPerUnit / std::max(it.depth, 1e-3f);
+        if (pixels >= kOccluderPixels) occluders.push_back({pixels, k, &it});
+      }
+    std::sort(occluders.begin(), occluders.end(), [](const Occluder& a, const Occluder& b) { return a.pixels > b.pixels; });
+    if (occluders.size() > kMaxOccluders) occluders.resize(kMaxOccluders);
+    d.occlusion.reset(viewProj, d.view.position, d.view.width, d.view.height);
+    for (const Occluder& o : occluders) {
+      const GpuInstance& g = o.it->gpu;
+      if (static_cast<MeshKind>(o.kind) == MeshKind::Plane) {
+        const glm::vec3 h = d.meshes[o.kind].halfExtent * glm::vec3(g.size);
+        auto world = [&](float x, float z) {
+          const glm::vec4 p(x, 0, z, 1);
+          return glm::vec3(glm::dot(g.m0, p), glm::dot(g.m1, p), glm::dot(g.m2, p));
+        };
+        const glm::vec3 q[4] = {world(h.x, h.z), world(h.x, -h.z), world(-h.x, -h.z), world(-h.x, h.z)};
+        d.occlusion.addPolygon(q, 4, glm::vec3(g.m0.y, g.m1.y, g.m2.y), true);
+      } else {
+        d.occlusion.addBox(g.m0, g.m1, g.m2, glm::vec3(g.size) * 0.5f, g.size.w);
+      }
+    }
+  }
+  auto hidden = [&](int k, const Sortable& it) {
+    const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec4 p(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1);
+      corners[i] = {glm::dot(it.gpu.m0, p), glm::dot(it.gpu.m1, p), glm::dot(it.gpu.m2, p)};
+    }
+    return d.occlusion.hides(corners, 8);
+  };
+
   // By detail (and a list for the mirrored), by pattern.
   constexpr int kMirroredList = kMeshDetails;
   std::vector<Sortable*> lists[kMeshDetails + 1][kPatterns], clear, stillCasters, movingCasters;
@@ -851,11 +915,14 @@ void Renderer3D::draw(GLuint target) {
           }
         }
       }
-      if (!visible(it.center, it.radius)) {
+      if (!it.inView) {
         ++stats_.culled;
         continue;
       }
-      it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
+      if (hidden(k, it)) {
+        ++stats_.occluded;
+        continue;
+      }
       const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
       if (it.transparent) {
         clear.push_back(&it);
@@ -976,23 +1043,43 @@ void Renderer3D::draw(GLuint target) {
   // only the pixels the scene leaves open, and the colour buffer needs no
   // clearing.
   auto drawSky = [&] {
+    // Only where no big surface covers the screen: the rows of cells the
+    // occlusion map leaves open, as quads coloured by the view ray at
+    // their top and bottom edges.
     const glm::mat4 inv = glm::inverse(viewProj);
-    constexpr int kRows = 24;
-    float strip[(kRows + 1) * 2 * 5];
-    for (int i = 0; i <= kRows; ++i) {
-      const float ndcY = -1 + 2.0f * i / kRows;
+    auto skyColor = [&](float ndcY) {
       const glm::vec4 a = inv * glm::vec4(0, ndcY, -1, 1), b = inv * glm::vec4(0, ndcY, 1, 1);
       const glm::vec3 dir = glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w);
-      const glm::vec3 c = glm::mix(d.env.skyBottom, d.env.skyTop, glm::smoothstep(-0.15f, 0.6f, dir.y));
-      for (int side = 0; side < 2; ++side) {
-        float* v = strip + (i * 2 + side) * 5;
-        v[0] = side ? 1.0f : -1.0f;
-        v[1] = ndcY;
-        v[2] = c.r;
-        v[3] = c.g;
-        v[4] = c.b;
+      return glm::mix(d.env.skyBottom, d.env.skyTop, glm::smoothstep(-0.15f, 0.6f, dir.y));
+    };
+    const OcclusionMap& om = d.occlusion;
+    const float w = static_cast<float>(std::max(d.view.width, 1)), h = static_cast<float>(std::max(d.view.height, 1));
+    std::vector<float>& verts = d.skyVerts;
+    verts.clear();
+    for (int r = 0; r < om.rows(); ++r) {
+      const float y0 = std::min(1.0f, r * OcclusionMap::kCell / h) * 2 - 1, y1 = std::min(1.0f, (r + 1) * OcclusionMap::kCell / h) * 2 - 1;
+      glm::vec3 c0(0), c1(0);
+      bool colored = false;
+      for (int c = 0; c < om.columns();) {
+        if (om.covered(c, r)) {
+          ++c;
+          continue;
+        }
+        int e = c + 1;
+        while (e < om.columns() && !om.covered(e, r)) ++e;
+        if (!colored) {
+          c0 = skyColor(y0);
+          c1 = skyColor(y1);
+          colored = true;
+        }
+        const float x0 = std::min(1.0f, c * OcclusionMap::kCell / w) * 2 - 1, x1 = std::min(1.0f, e * OcclusionMap::kCell / w) * 2 - 1;
+        const float quad[6][5] = {{x0, y0, c0.r, c0.g, c0.b}, {x1, y0, c0.r, c0.g, c0.b}, {x1, y1, c1.r, c1.g, c1.b},
+                                  {x0, y0, c0.r, c0.g, c0.b}, {x1, y1, c1.r, c1.g, c1.b}, {x0, y1, c1.r, c1.g, c1.b}};
+        verts.insert(verts.end(), &quad[0][0], &quad[0][0] + 30);
+        c = e;
       }
     }
+    if (verts.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -1001,8 +1088,8 @@ void Renderer3D::draw(GLuint target) {
     d.sky.use();
     glBindVertexArray(d.skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof strip, strip, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, (kRows + 1) * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 5));
     ++stats_.drawCalls;
     glDepthFunc(GL_LESS);
   };
