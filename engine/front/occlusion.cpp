@@ -29,6 +29,7 @@ void OcclusionMap::reset(const glm::mat4& viewProj, const glm::vec3& eye, int wi
   cols_ = (width_ + kCell - 1) / kCell;
   rows_ = (height_ + kCell - 1) / kCell;
   far_.assign(static_cast<size_t>(cols_) * rows_, kEmpty);
+  plane_.assign(static_cast<size_t>(cols_) * rows_, glm::vec3(0));
   inv_.assign(static_cast<size_t>(cols_ + 1) * (rows_ + 1), 0.0f);
   added_ = 0;
 }
@@ -113,8 +114,11 @@ void OcclusionMap::addPolygon(const glm::vec3* corners, int count, const glm::ve
       const float* r1 = r0 + stride;
       const float m = std::min({r0[0], r0[1], r1[0], r1[1]});
       if (m <= 0) continue;
-      float& f = far_[static_cast<size_t>(cy) * cols_ + cx];
-      f = std::min(f, 1.0f / m);
+      const size_t cell = static_cast<size_t>(cy) * cols_ + cx;
+      if (1.0f / m < far_[cell]) {
+        far_[cell] = 1.0f / m;
+        plane_[cell] = {ga, gb, gc};
+      }
     }
   ++added_;
 }
@@ -146,32 +150,99 @@ void OcclusionMap::addBox(const glm::vec4& m0, const glm::vec4& m1, const glm::v
 }
 
 bool OcclusionMap::hides(const glm::vec3* corners, int count) const {
-  if (added_ == 0 || count <= 0) return false;
-  float nearest = 3e38f;
-  glm::vec2 lo(3e38f), hi(-3e38f);
-  for (int i = 0; i < count; ++i) {
-    const glm::vec4 c = viewProj_ * glm::vec4(corners[i], 1);
-    // Reaching in front of the near plane: it may be right at the lens.
-    if (c.w <= 1e-6f || c.z < -c.w) return false;
-    const glm::vec2 px((c.x / c.w * 0.5f + 0.5f) * width_, (c.y / c.w * 0.5f + 0.5f) * height_);
-    lo = glm::min(lo, px);
-    hi = glm::max(hi, px);
-    nearest = std::min(nearest, c.w);
-  }
-  if (hi.x < 0 || hi.y < 0 || lo.x > width_ || lo.y > height_) return false;
-  const int cx0 = std::clamp(static_cast<int>(std::floor(lo.x / kCell)), 0, cols_ - 1);
-  const int cx1 = std::clamp(static_cast<int>(std::floor(hi.x / kCell)), 0, cols_ - 1);
-  const int cy0 = std::clamp(static_cast<int>(std::floor(lo.y / kCell)), 0, rows_ - 1);
-  const int cy1 = std::clamp(static_cast<int>(std::floor(hi.y / kCell)), 0, rows_ - 1);
-  // A surface only just in front (touching, or the same plane) does not
-  // hide: the depth test would show both in patches.
-  const float limit = nearest / (1 + 1e-4f) - 1e-4f;
-  for (int cy = cy0; cy <= cy1; ++cy) {
-    const float* row = &far_[static_cast<size_t>(cy) * cols_];
-    for (int cx = cx0; cx <= cx1; ++cx)
-      if (!(row[cx] < limit)) return false;
-  }
-  return true;
+  if (added_ == 0 || count != 8) return false;
+  glm::vec3 center(0);
+  for (int i = 0; i < 8; ++i) center += corners[i] * 0.125f;
+  int tested = 0;
+  // Each face towards the eye (what the rasteriser would draw of it, cut at
+  // the near and far planes), cell by cell, against the surface that covers
+  // the cell: 1 / depth is affine across the screen for both, so where the
+  // surface is the nearer at the corners of the part of the cell the face's
+  // bounds overlap, it is nearer all over it. A surface only just in front
+  // (touching, or in the same plane) does not count: the depth test would
+  // show both in patches.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side) {
+      const int bit = 1 << axis, bu = 1 << ((axis + 1) % 3), bv = 1 << ((axis + 2) % 3);
+      const int base = side ? bit : 0;
+      const int idx[4] = {base, base | bu, base | bu | bv, base | bv};
+      glm::vec3 faceCenter(0);
+      for (int i : idx) faceCenter += corners[i] * 0.25f;
+      // (A flat box has both its faces in one plane: each counts.)
+      const glm::vec3 out = faceCenter - center;
+      if (glm::dot(out, out) > 1e-12f && glm::dot(out, eye_ - faceCenter) <= 0) continue;
+      glm::vec4 a[8], b[8];
+      for (int i = 0; i < 4; ++i) a[i] = viewProj_ * glm::vec4(corners[idx[i]], 1);
+      int n = clipPolygon(a, 4, b, glm::vec4(0, 0, 1, 1));
+      n = clipPolygon(b, n, a, glm::vec4(0, 0, -1, 1));
+      if (n < 3) continue;  // nothing of it drawn
+      glm::vec2 p[8];
+      float q[8];
+      glm::vec2 flo(3e38f), fhi(-3e38f);
+      for (int i = 0; i < n; ++i) {
+        const float w = std::max(a[i].w, 1e-6f);
+        p[i] = {(a[i].x / w * 0.5f + 0.5f) * width_, (a[i].y / w * 0.5f + 0.5f) * height_};
+        q[i] = 1.0f / w;
+        flo = glm::min(flo, p[i]);
+        fhi = glm::max(fhi, p[i]);
+      }
+      if (fhi.x < 0 || fhi.y < 0 || flo.x > width_ || flo.y > height_) continue;  // off screen
+      // The 1 / depth plane from the widest corner triangle.
+      int best = 1;
+      float bestDet = 0;
+      for (int t = 1; t + 1 < n; ++t) {
+        const float det = (p[t].x - p[0].x) * (p[t + 1].y - p[0].y) - (p[t + 1].x - p[0].x) * (p[t].y - p[0].y);
+        if (std::abs(det) > std::abs(bestDet)) {
+          bestDet = det;
+          best = t;
+        }
+      }
+      // Edge on: the faces beside it cover what it would.
+      if (std::abs(bestDet) < 1e-2f) continue;
+      ++tested;
+      const glm::vec2 e1 = p[best] - p[0], e2 = p[best + 1] - p[0];
+      const float dq1 = q[best] - q[0], dq2 = q[best + 1] - q[0];
+      const float ga = (dq1 * e2.y - dq2 * e1.y) / bestDet;
+      const float gb = (e1.x * dq2 - e2.x * dq1) / bestDet;
+      const float gc = q[0] - ga * p[0].x - gb * p[0].y;
+      // Its edges as inward half-planes (in pixels from the edge), to pass
+      // over the cells of its bounds that it plainly misses.
+      glm::vec3 edge[8];
+      const float turn = bestDet > 0 ? 1.0f : -1.0f;
+      for (int i = 0; i < n; ++i) {
+        const glm::vec2 d = p[(i + 1) % n] - p[i];
+        const glm::vec2 nrm = glm::vec2(-d.y, d.x) * turn / std::max(glm::length(d), 1e-6f);
+        edge[i] = {nrm.x, nrm.y, -glm::dot(nrm, p[i])};
+      }
+      auto misses = [&](float x0, float y0, float x1, float y1) {
+        for (int i = 0; i < n; ++i) {
+          const glm::vec3& e = edge[i];
+          if (std::max({e.x * x0 + e.y * y0, e.x * x1 + e.y * y0, e.x * x0 + e.y * y1, e.x * x1 + e.y * y1}) + e.z < -0.5f) return true;
+        }
+        return false;
+      };
+      const int cx0 = std::clamp(static_cast<int>(std::floor(flo.x / kCell)), 0, cols_ - 1);
+      const int cx1 = std::clamp(static_cast<int>(std::floor(fhi.x / kCell)), 0, cols_ - 1);
+      const int cy0 = std::clamp(static_cast<int>(std::floor(flo.y / kCell)), 0, rows_ - 1);
+      const int cy1 = std::clamp(static_cast<int>(std::floor(fhi.y / kCell)), 0, rows_ - 1);
+      for (int cy = cy0; cy <= cy1; ++cy) {
+        const float y0 = std::max(flo.y, static_cast<float>(cy * kCell)), y1 = std::min(fhi.y, static_cast<float>((cy + 1) * kCell));
+        for (int cx = cx0; cx <= cx1; ++cx) {
+          if (misses(static_cast<float>(cx * kCell), static_cast<float>(cy * kCell), static_cast<float>((cx + 1) * kCell),
+                     static_cast<float>((cy + 1) * kCell)))
+            continue;
+          const size_t cell = static_cast<size_t>(cy) * cols_ + cx;
+          if (!(far_[cell] < kEmpty)) return false;
+          const float x0 = std::max(flo.x, static_cast<float>(cx * kCell)), x1 = std::min(fhi.x, static_cast<float>((cx + 1) * kCell));
+          const glm::vec3& c = plane_[cell];
+          for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x0, y1), glm::vec2(x1, y1)}) {
+            const float face = ga * v.x + gb * v.y + gc, surface = c.x * v.x + c.y * v.y + c.z;
+            if (!(surface > face * (1 + kMargin))) return false;
+          }
+        }
+      }
+    }
+  return tested > 0;
 }
 
 }  // namespace engine::front

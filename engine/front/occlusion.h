@@ -7,11 +7,12 @@
 // as the visible ones.
 //
 // It is conservative: a cell of the map counts as covered only when a
-// surface covers all of it, at that surface's farthest depth within the
-// cell, and a mesh is hidden only when its whole bounding box lies behind
-// the map in every cell it spans. Depths are distances along the view
-// direction (clip w), which a 24-bit depth buffer tells apart at least as
-// finely as the margin used here.
+// surface covers all of it (the nearest such surface is kept, as a plane of
+// 1 / depth over the screen), and a mesh is hidden only when every face of
+// its bounding box turned to the eye lies behind the kept surface of every
+// cell it may touch. Depths are distances along the view direction (clip
+// w), which a 24-bit depth buffer tells apart more finely than the margin
+// used here.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,8 +32,9 @@ class OcclusionMap {
   // The flat faces of a box (half extents `half`, rows of its placement
   // `m0..m2` as the renderer keeps them), inset by a corner radius.
   void addBox(const glm::vec4& m0, const glm::vec4& m1, const glm::vec4& m2, const glm::vec3& half, float cornerRadius);
-  // True when everything inside the box with these corners (world space)
-  // is behind the surfaces drawn so far.
+  // True when everything inside the box with these 8 corners (world space;
+  // corner i has the high x if i & 1, high y if i & 2, high z if i & 4) is
+  // behind the surfaces drawn so far.
   bool hides(const glm::vec3* corners, int count) const;
 
   int columns() const { return cols_; }
@@ -46,7 +48,11 @@ class OcclusionMap {
   glm::mat4 viewProj_{1};
   glm::vec3 eye_{0};
   int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0, added_ = 0;
+  // How much nearer (relative depth) a surface must be to hide: well above
+  // what a 24-bit depth buffer tells apart.
+  static constexpr float kMargin = 1e-3f;
   std::vector<float> far_;     // per cell: the nearest covering surface's farthest depth
+  std::vector<glm::vec3> plane_;  // per cell: that surface's 1 / depth as a x + b y + c
   std::vector<float> inv_;     // scratch per grid point: 1 / depth, or 0 outside the polygon
 };
 
