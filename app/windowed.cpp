@@ -50,6 +50,12 @@ std::unique_ptr<engine::Front> openFront(engine::Runtime& rt, const engine::Fron
   }
 }
 
+double processCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
+}
+
 bool keepGoing(engine::Runtime& rt, const WindowOptions& o) {
   if (rt.quitRequested()) return false;
   return !o.afterFrame || o.afterFrame(rt);
@@ -95,12 +101,14 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   ms.reserve(static_cast<size_t>(o.benchFrames));
   auto prev = Clock::now();
   const int warmUp = 30;
+  double cpu0 = 0;
   for (int i = 0; i < warmUp + o.benchFrames; ++i) {
     if (!front.pumpEvents()) break;
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - prev).count();
     prev = now;
     if (i > warmUp) ms.push_back(dt * 1000);
+    if (i == warmUp) cpu0 = processCpuMs();
     rt.frame(i == 0 ? rt.config().frameTime : dt);
     if (!keepGoing(rt, o)) break;
     front.render();
@@ -109,12 +117,16 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     std::printf("bench: no frames were drawn\n");
     return 0;
   }
+  // The process's CPU time (the main thread and the rasteriser's) per
+  // frame: on a busy machine it says more than the wall clock does.
+  const double cpuPerFrame = (processCpuMs() - cpu0) / static_cast<double>(ms.size() + 1);
   std::sort(ms.begin(), ms.end());
   const double median = ms[ms.size() / 2];
   const glm::ivec2 size = front.drawableSize();
   const engine::FrameStats& st = front.stats();
   std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
+  std::printf("bench: %.2f ms of CPU time per frame\n", cpuPerFrame);
   if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",

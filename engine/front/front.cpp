@@ -373,6 +373,7 @@ void Front::drawFrame(bool toWindow) {
   const RenderStats& rs = d.renderer->stats();
   d.stats.meshInstances = rs.instances;
   d.stats.meshesCulled = rs.culled;
+  d.stats.meshesHidden = rs.occluded;
   d.stats.shadowCasters = rs.shadowCasters;
   d.stats.particles = rs.particles;
   d.stats.triangles = rs.triangles;

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/front/mesh_gen.h"
+#include "engine/front/occlusion.h"
 
 namespace engine::front {
 namespace {
@@ -39,6 +40,7 @@ struct Sortable {
   bool casts = true;
   bool transparent = false;
   bool still = false;  // in the same place as last frame
+  bool inView = false;
 };
 
 // Where an instance was last frame, to tell still casters from moving ones.
@@ -82,10 +84,18 @@ uniform vec3 uSkyTop;
 uniform vec2 uFogRange;
 uniform vec3 uToLight;
 uniform vec3 uFogColor;
+uniform vec3 uLightColor;
 out vec3 vShadowPos;
+#if PATTERN == 0
+// A plain colour is lit whole here: what the shadow leaves, and what it
+// can take away. Every value a pixel interpolates costs the rasteriser.
+out vec3 vUnshadowed;
+out vec3 vSunlit;
+#else
 out vec3 vAmbient;   // ambient light, faded by the fog
 out vec3 vAdd;       // rim, emission and the fog's own colour
 out vec2 vLight;     // sunlight and highlight strength, faded by the fog
+#endif
 #if PATTERN == 1 || PATTERN == 4
 out vec2 vPatternUv;
 #elif PATTERN != 0
@@ -129,9 +139,16 @@ void main() {
   float sharp = mix(8.0, 90.0, shin);
   // Schlick's stand-in for pow(t, sharp).
   float spec = ndl > 0.0 ? t / (sharp - sharp * t + t) * shin * 0.7 : 0.0;
-  vAmbient = uAmbient * (0.78 + 0.44 * hemi) * clear;
-  vAdd = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+  vec3 ambient = uAmbient * (0.78 + 0.44 * hemi) * clear;
+  vec3 add = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+#if PATTERN == 0
+  vUnshadowed = iColor.rgb * ambient + add;
+  vSunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
+#else
+  vAmbient = ambient;
+  vAdd = add;
   vLight = vec2(ndl, spec) * clear;
+#endif
 #if PATTERN == 1 || PATTERN == 4
   vec3 a = abs(n);
   vec3 ps = local * iParams.x;
@@ -150,9 +167,14 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vShadowPos;
+#if PATTERN == 0
+in vec3 vUnshadowed;
+in vec3 vSunlit;
+#else
 in vec3 vAmbient;
 in vec3 vAdd;
 in vec2 vLight;
+#endif
 #if PATTERN == 1 || PATTERN == 4
 in vec2 vPatternUv;
 #elif PATTERN != 0
@@ -238,7 +260,11 @@ void main() {
   float sh = 1.0;
 #endif
   sh = mix(1.0, sh, vReceive);
+#if PATTERN == 0
+  vec3 col = vUnshadowed + vSunlit * sh;
+#else
   vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
+#endif
   // A soft shoulder instead of a hard clip, so that sunlit pale surfaces
   // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
@@ -277,7 +303,8 @@ layout(location=1) in vec3 aColor;
 out vec3 vColor;
 void main() {
   vColor = aColor;
-  gl_Position = vec4(aPos, 0.0, 1.0);
+  // On the far plane: behind everything.
+  gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -382,6 +409,7 @@ struct MeshGl {
   GLuint instances = 0;
   size_t capacity = 0;  // instances the buffer holds
   float boundingRadius = 1;
+  glm::vec3 halfExtent{0.5f};  // of the unit primitive's bounding box
 };
 
 // Below these projected radii (pixels) the coarser meshes look the same;
@@ -393,6 +421,10 @@ constexpr float kCoarseBelowPixels = 90;
 constexpr float kTinyBelowPixels = 26;
 constexpr float kRoundCoarseBelowPixels = 12;
 constexpr float kRoundTinyBelowPixels = 2;
+// Boxes and planes at least this big on screen (bounding radius, pixels)
+// go into the occlusion map, the biggest first.
+constexpr float kOccluderPixels = 48;
+constexpr size_t kMaxOccluders = 48;
 
 }  // namespace
 
@@ -416,17 +448,29 @@ std::string variant(const char* src, int shape, int pattern, int taps = 1) {
 
 constexpr int kPatterns = 6;
 
-// A depth map copied whole: a plain memory copy where the driver has
-// glCopyImageSubData (GL 4.3), else a blit.
-void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, int size) {
+// Texels of a depth map: x0, y0 (inclusive), x1, y1 (exclusive).
+struct TexelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  TexelRect merged(const TexelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+
+// Part of a depth map copied to the same place in another: a plain memory
+// copy where the driver has glCopyImageSubData (GL 4.3), else a blit.
+void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, const TexelRect& r) {
+  if (r.empty()) return;
   static const bool copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   if (copyImage) {
-    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, 0, 0, 0, dstTex, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, dstTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, r.x1 - r.x0, r.y1 - r.y0, 1);
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, srcFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
-  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 struct Renderer3D::Impl {
@@ -466,6 +510,8 @@ struct Renderer3D::Impl {
   EnvironmentSetup env;
   std::array<std::vector<Sortable>, kKinds> items;
   std::vector<Billboard> billboards;
+  OcclusionMap occlusion;
+  std::vector<float> skyVerts;
 
   Impl() {
     glGenVertexArrays(1, &emptyVao);
@@ -474,7 +520,14 @@ struct Renderer3D::Impl {
       glGenBuffers(1, &m.instances);
       for (int l = 0; l < kMeshDetails; ++l) {
         const MeshData data = makeMesh(static_cast<MeshKind>(k), l);
-        if (l == 0) m.boundingRadius = data.boundingRadius;
+        if (l == 0) {
+          m.boundingRadius = data.boundingRadius;
+          // The rounded form keeps corner signs: its box is the unit box.
+          if (static_cast<MeshKind>(k) != MeshKind::RoundedBox) {
+            m.halfExtent = glm::vec3(0);
+            for (const MeshVertex& v : data.vertices) m.halfExtent = glm::max(m.halfExtent, glm::abs(v.position));
+          }
+        }
         LodGl& g = m.lod[l];
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -605,14 +658,19 @@ struct Renderer3D::Impl {
     makeDepthMap(size, shadowTex, shadowFbo);
     makeDepthMap(size, staticTex, staticFbo);
     staticKey = 0;
-    shadowHolds = 0;
+    shadowValid = false;
   }
 
   // The still casters' depths are drawn once into their own map and copied
   // in each frame; only what moves is drawn again.
   GLuint staticTex = 0, staticFbo = 0;
   uint64_t staticKey = 0;   // what the static map holds (0: nothing)
-  uint64_t shadowHolds = 0; // the shadow map is a plain copy of this static key
+  // The shadow map is the static map of shadowBase (0: a cleared map) with
+  // moving casters drawn over it only within `touched`: next frame only
+  // that part (and where the casters are now) needs restoring.
+  bool shadowValid = false;
+  uint64_t shadowBase = 0;
+  TexelRect touched;
   std::unordered_map<const void*, Placement> placements;
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
@@ -741,7 +799,7 @@ void Renderer3D::draw(GLuint target) {
         llo = glm::min(llo, l);
         lhi = glm::max(lhi, l);
       }
-      const int size = std::max(256, shadowMapSize);
+      int size = std::max(256, shadowMapSize);
       const float half = std::max({lhi.x - llo.x, lhi.y - llo.y, 1.0f}) * 0.5f * (1 + 4.0f / size);
       const glm::vec2 mid(0.5f * (llo.x + lhi.x), 0.5f * (llo.y + lhi.y));
       // Casters between the light and the region are clamped to the near
@@ -767,6 +825,7 @@ void Renderer3D::draw(GLuint target) {
   std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{};
   uint64_t stillKey = 1469598103934665603ull;
   bool anyStill = false, anyMoving = false;
+  TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
   if (shadowsOn) stillKey = mixHash(stillKey, &lightViewProj, sizeof lightViewProj);
   struct Transparent {
     int kind;
@@ -777,6 +836,54 @@ void Renderer3D::draw(GLuint target) {
   std::vector<Transparent> transparents;
   std::vector<GpuInstance> buffer;
   const float pixelsPerUnit = d.view.height / (2 * std::tan(glm::radians(std::clamp(d.view.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+  // --- what the view sees, less what hides behind the big flat surfaces
+  // (see OcclusionMap): the biggest boxes and planes on screen go into the
+  // map, then everything in view is tested against it ---
+  {
+    struct Occluder {
+      float pixels;
+      int kind;
+      const Sortable* it;
+    };
+    std::vector<Occluder> occluders;
+    for (int k = 0; k < kKinds; ++k)
+      for (auto& it : d.items[k]) {
+        it.inView = visible(it.center, it.radius);
+        if (!it.inView) continue;
+        it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
+        const auto kind = static_cast<MeshKind>(k);
+        if (it.transparent || !(kind == MeshKind::Box || kind == MeshKind::RoundedBox || kind == MeshKind::Plane)) continue;
+        const float pixels = it.radius * pixelsPerUnit / std::max(it.depth, 1e-3f);
+        if (pixels >= kOccluderPixels) occluders.push_back({pixels, k, &it});
+      }
+    std::sort(occluders.begin(), occluders.end(), [](const Occluder& a, const Occluder& b) { return a.pixels > b.pixels; });
+    if (occluders.size() > kMaxOccluders) occluders.resize(kMaxOccluders);
+    d.occlusion.reset(viewProj, d.view.position, d.view.width, d.view.height);
+    for (const Occluder& o : occluders) {
+      const GpuInstance& g = o.it->gpu;
+      if (static_cast<MeshKind>(o.kind) == MeshKind::Plane) {
+        const glm::vec3 h = d.meshes[o.kind].halfExtent * glm::vec3(g.size);
+        auto world = [&](float x, float z) {
+          const glm::vec4 p(x, 0, z, 1);
+          return glm::vec3(glm::dot(g.m0, p), glm::dot(g.m1, p), glm::dot(g.m2, p));
+        };
+        const glm::vec3 q[4] = {world(h.x, h.z), world(h.x, -h.z), world(-h.x, -h.z), world(-h.x, h.z)};
+        d.occlusion.addPolygon(q, 4, glm::vec3(g.m0.y, g.m1.y, g.m2.y), true);
+      } else {
+        d.occlusion.addBox(g.m0, g.m1, g.m2, glm::vec3(g.size) * 0.5f, g.size.w);
+      }
+    }
+  }
+  auto hidden = [&](int k, const Sortable& it) {
+    const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec4 p(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1);
+      corners[i] = {glm::dot(it.gpu.m0, p), glm::dot(it.gpu.m1, p), glm::dot(it.gpu.m2, p)};
+    }
+    return d.occlusion.hides(corners, 8);
+  };
+
   // By detail (and a list for the mirrored), by pattern.
   constexpr int kMirroredList = kMeshDetails;
   std::vector<Sortable*> lists[kMeshDetails + 1][kPatterns], clear, stillCasters, movingCasters;
@@ -792,13 +899,30 @@ void Renderer3D::draw(GLuint target) {
       if (shadowsOn && it.casts) {
         glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);
         const float rr = it.radius * 2 / std::max(texelWorld * shadowMapSize, 1e-3f);
-        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) (it.still ? stillCasters : movingCasters).push_back(&it);
+        if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) {
+          (it.still ? stillCasters : movingCasters).push_back(&it);
+          if (!it.still) {
+            // Its bounding sphere's square in the map, and a texel or two
+            // for the rasteriser's rounding.
+            const float size = static_cast<float>(d.shadowSize);
+            const float r = it.radius / std::max(texelWorld, 1e-6f) + 2;
+            const float x = (c.x * 0.5f + 0.5f) * size, y = (c.y * 0.5f + 0.5f) * size;
+            const TexelRect t{std::clamp(static_cast<int>(std::floor(x - r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::floor(y - r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::ceil(x + r)), 0, d.shadowSize),
+                              std::clamp(static_cast<int>(std::ceil(y + r)), 0, d.shadowSize)};
+            movingRect = movingRect.merged(t);
+          }
+        }
       }
-      if (!visible(it.center, it.radius)) {
+      if (!it.inView) {
         ++stats_.culled;
         continue;
       }
-      it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
+      if (hidden(k, it)) {
+        ++stats_.occluded;
+        continue;
+      }
       const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
       if (it.transparent) {
         clear.push_back(&it);
@@ -888,61 +1012,92 @@ void Renderer3D::draw(GLuint target) {
       glClear(GL_DEPTH_BUFFER_BIT);
       drawCasters(stillFirst, stillCount);
       d.staticKey = stillKey;
-      d.shadowHolds = ~0ull;
       ++stats_.staticShadowRedraws;
     }
-    if (anyMoving || d.shadowHolds != stillKey) {
+    const bool sameBase = d.shadowValid && d.shadowBase == stillKey;
+    if (!sameBase || anyMoving || !d.touched.empty()) {
+      const TexelRect restore = sameBase ? d.touched.merged(movingRect) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
       if (stillKey) {
-        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, d.shadowSize);
+        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, restore);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-      } else {
+      } else if (!restore.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(restore.x0, restore.y0, restore.x1 - restore.x0, restore.y1 - restore.y0);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
       }
+      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
       drawCasters(movingFirst, movingCount);
-      d.shadowHolds = anyMoving ? ~0ull : stillKey;
+      d.shadowValid = true;
+      d.shadowBase = stillKey;
+      d.touched = movingRect;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
   }
 
-  // --- main pass ---
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   // The sky: rows of the colour of the view ray through them, drawn with
-  // the simplest shader there is (a shaded full-screen pass would cost as
-  // much as the scene on a software rasteriser).
-  {
+  // the simplest shader there is, after the opaque meshes and behind them
+  // (at the far plane, depth tested): a software rasteriser then writes
+  // only the pixels the scene leaves open, and the colour buffer needs no
+  // clearing.
+  auto drawSky = [&] {
+    // Only where no big surface covers the screen: the rows of cells the
+    // occlusion map leaves open, as quads coloured by the view ray at
+    // their top and bottom edges.
     const glm::mat4 inv = glm::inverse(viewProj);
-    constexpr int kRows = 24;
-    float strip[(kRows + 1) * 2 * 5];
-    for (int i = 0; i <= kRows; ++i) {
-      const float ndcY = -1 + 2.0f * i / kRows;
+    auto skyColor = [&](float ndcY) {
       const glm::vec4 a = inv * glm::vec4(0, ndcY, -1, 1), b = inv * glm::vec4(0, ndcY, 1, 1);
       const glm::vec3 dir = glm::normalize(glm::vec3(b) / b.w - glm::vec3(a) / a.w);
-      const glm::vec3 c = glm::mix(d.env.skyBottom, d.env.skyTop, glm::smoothstep(-0.15f, 0.6f, dir.y));
-      for (int side = 0; side < 2; ++side) {
-        float* v = strip + (i * 2 + side) * 5;
-        v[0] = side ? 1.0f : -1.0f;
-        v[1] = ndcY;
-        v[2] = c.r;
-        v[3] = c.g;
-        v[4] = c.b;
+      return glm::mix(d.env.skyBottom, d.env.skyTop, glm::smoothstep(-0.15f, 0.6f, dir.y));
+    };
+    const OcclusionMap& om = d.occlusion;
+    const float w = static_cast<float>(std::max(d.view.width, 1)), h = static_cast<float>(std::max(d.view.height, 1));
+    std::vector<float>& verts = d.skyVerts;
+    verts.clear();
+    for (int r = 0; r < om.rows(); ++r) {
+      const float y0 = std::min(1.0f, r * OcclusionMap::kCell / h) * 2 - 1, y1 = std::min(1.0f, (r + 1) * OcclusionMap::kCell / h) * 2 - 1;
+      glm::vec3 c0(0), c1(0);
+      bool colored = false;
+      for (int c = 0; c < om.columns();) {
+        if (om.covered(c, r)) {
+          ++c;
+          continue;
+        }
+        int e = c + 1;
+        while (e < om.columns() && !om.covered(e, r)) ++e;
+        if (!colored) {
+          c0 = skyColor(y0);
+          c1 = skyColor(y1);
+          colored = true;
+        }
+        const float x0 = std::min(1.0f, c * OcclusionMap::kCell / w) * 2 - 1, x1 = std::min(1.0f, e * OcclusionMap::kCell / w) * 2 - 1;
+        const float quad[6][5] = {{x0, y0, c0.r, c0.g, c0.b}, {x1, y0, c0.r, c0.g, c0.b}, {x1, y1, c1.r, c1.g, c1.b},
+                                  {x0, y0, c0.r, c0.g, c0.b}, {x1, y1, c1.r, c1.g, c1.b}, {x0, y1, c1.r, c1.g, c1.b}};
+        verts.insert(verts.end(), &quad[0][0], &quad[0][0] + 30);
+        c = e;
       }
     }
-    glDisable(GL_DEPTH_TEST);
+    if (verts.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     d.sky.use();
     glBindVertexArray(d.skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof strip, strip, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, (kRows + 1) * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 5));
     ++stats_.drawCalls;
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
+    glDepthFunc(GL_LESS);
+  };
+  // --- main pass ---
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -1000,6 +1155,7 @@ void Renderer3D::draw(GLuint target) {
     glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
   }
+  drawSky();
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
 

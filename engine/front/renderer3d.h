@@ -60,6 +60,7 @@ struct Billboard {
 
 struct RenderStats {
   int instances = 0, culled = 0, shadowCasters = 0, drawCalls = 0, particles = 0;
+  int occluded = 0;             // in view but wholly behind the big flat surfaces
   int staticShadowRedraws = 0;
   int triangles = 0;            // in the colour pass  // the still casters' map was drawn again this frame
 };

@@ -231,6 +231,7 @@ void UiPainter::quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, gl
 
 void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectStyle& s) {
   if (max.x - min.x <= 0 || max.y - min.y <= 0) return;
+  if (s.top.a <= 0 && s.bottom.a <= 0 && (s.border <= 0 || s.borderColor.a <= 0)) return;
   const glm::vec2 half = (max - min) * 0.5f;
   const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
   // The quad reaches past the shape for the soft edge (or, inverted, not at all).
@@ -284,6 +285,9 @@ int UiPainter::iconSlot(std::string_view name) {
 bool UiPainter::icon(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_view name, Color tint) {
   const int slot = iconSlot(name);
   if (slot < 0) return false;
+  // Colours blend premultiplied: a clear one adds nothing, and a software
+  // rasteriser would still pay for every pixel of it.
+  if (tint.a <= 0) return true;
   const glm::vec2 size = max - min;
   const float side = std::min(size.x, size.y);
   const glm::vec2 c = (min + max) * 0.5f;
