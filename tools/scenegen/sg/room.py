@@ -113,12 +113,33 @@ def table_and_track():
             solids.append((lc, [1.8, leg_h, 1.8]))
             legs.append(part("Leg", "RoundedBox", lc, [1.8, leg_h, 1.8], TABLE_WOOD, roundness=0.3,
                              pattern="WoodGrain", pattern_colour=TABLE_GRAIN, pattern_scale=0.5))
+    # The top is drawn as boards round the track, and the apron as a frame:
+    # under the track and under the top nothing shows, and a software
+    # rasteriser pays for every hidden pixel as for a visible one. The solid
+    # slab is one box all the same.
+    tx0, tx1 = L.TRACK_X
+    lane_x0, lane_x1 = tx0 - 1.0 - cx, tx1 + 1.0 - cx   # the lane's edges, in the table's frame
+    lane_z = (d - 4) / 2                                  # the lane stops 2 short of each end
+    tuck = 1.0                                            # boards reach under the lane's edge
+
+    def board(name, x_from, x_to, z_from, z_to):
+        return part(name, "RoundedBox", [(x_from + x_to) / 2, 0, (z_from + z_to) / 2],
+                    [x_to - x_from, slab_h, z_to - z_from], TABLE_WOOD, roundness=0.25,
+                    pattern="WoodGrain", pattern_colour=TABLE_GRAIN, pattern_scale=0.12, shine=0.5)
+
+    inner_x0, inner_x1 = lane_x0 + tuck, lane_x1 - tuck
+    top_boards = [board("TopLeft", -w / 2, inner_x0, -d / 2, d / 2),
+                  board("TopRight", inner_x1, w / 2, -d / 2, d / 2),
+                  board("TopFront", inner_x0, inner_x1, lane_z - tuck, d / 2),
+                  board("TopBack", inner_x0, inner_x1, -d / 2, -lane_z + tuck)]
+    apron_y, apron_t = -slab_h / 2 - 0.8, 0.8
+    aw, ad = w - 2, d - 2
+    apron = [part("ApronLeft", "Box", [-(aw - apron_t) / 2, apron_y, 0], [apron_t, 1.6, ad], TABLE_GRAIN),
+             part("ApronRight", "Box", [(aw - apron_t) / 2, apron_y, 0], [apron_t, 1.6, ad], TABLE_GRAIN),
+             part("ApronFront", "Box", [0, apron_y, (ad - apron_t) / 2], [aw - 2 * apron_t, 1.6, apron_t], TABLE_GRAIN),
+             part("ApronBack", "Box", [0, apron_y, -(ad - apron_t) / 2], [aw - 2 * apron_t, 1.6, apron_t], TABLE_GRAIN)]
     table = ground("table", [cx, slab_cy, cz], [w, slab_h, d], margin=0.5, extra_solids=solids,
-                   visuals=[part("Top", "RoundedBox", [0, 0, 0], [w, slab_h, d], TABLE_WOOD, roundness=0.25,
-                                 pattern="WoodGrain", pattern_colour=TABLE_GRAIN, pattern_scale=0.12,
-                                 shine=0.5),
-                            part("Apron", "Box", [0, -slab_h / 2 - 0.8, 0], [w - 2, 1.6, d - 2], TABLE_GRAIN)]
-                   + legs)
+                   visuals=top_boards + apron + legs)
 
     tx0, tx1 = L.TRACK_X
     tcx = (tx0 + tx1) / 2
