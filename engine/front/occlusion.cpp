@@ -19,6 +19,43 @@ int clipPolygon(const glm::vec4* in, int n, glm::vec4* out, const glm::vec4& pla
   return m;
 }
 
+// A clipped polygon's corners in pixels and 1 / depth, and its pixel bounds.
+void toScreen(const glm::vec4* a, int n, int width, int height, glm::vec2* p, float* q, glm::vec2& lo,
+              glm::vec2& hi) {
+  lo = glm::vec2(3e38f);
+  hi = glm::vec2(-3e38f);
+  for (int i = 0; i < n; ++i) {
+    const float w = std::max(a[i].w, 1e-6f);
+    p[i] = {(a[i].x / w * 0.5f + 0.5f) * width, (a[i].y / w * 0.5f + 0.5f) * height};
+    q[i] = 1.0f / w;
+    lo = glm::min(lo, p[i]);
+    hi = glm::max(hi, p[i]);
+  }
+}
+
+// The plane of 1 / depth over the screen (q = a x + b y + c) of a flat
+// polygon, fitted on its widest corner triangle; `det` is that triangle's
+// signed doubled area (its sign tells the winding). False when even the
+// widest triangle is thinner than `minDet`: the polygon is seen edge on.
+bool depthPlane(const glm::vec2* p, const float* q, int n, float minDet, glm::vec3& plane, float& det) {
+  int best = 1;
+  det = 0;
+  for (int i = 1; i + 1 < n; ++i) {
+    const float d = (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
+    if (std::abs(d) > std::abs(det)) {
+      det = d;
+      best = i;
+    }
+  }
+  if (std::abs(det) < minDet) return false;
+  const glm::vec2 e1 = p[best] - p[0], e2 = p[best + 1] - p[0];
+  const float dq1 = q[best] - q[0], dq2 = q[best + 1] - q[0];
+  const float ga = (dq1 * e2.y - dq2 * e1.y) / det;
+  const float gb = (e1.x * dq2 - e2.x * dq1) / det;
+  plane = {ga, gb, q[0] - ga * p[0].x - gb * p[0].y};
+  return true;
+}
+
 }  // namespace
 
 void OcclusionMap::reset(const glm::mat4& viewProj, const glm::vec3& eye, int width, int height) {
@@ -47,14 +84,8 @@ void OcclusionMap::addPolygon(const glm::vec3* corners, int count, const glm::ve
   // Pixels, and 1 / depth (affine across the screen for a flat polygon).
   glm::vec2 p[8];
   float q[8];
-  glm::vec2 lo(3e38f), hi(-3e38f);
-  for (int i = 0; i < n; ++i) {
-    const float w = std::max(a[i].w, 1e-6f);
-    p[i] = {(a[i].x / w * 0.5f + 0.5f) * width_, (a[i].y / w * 0.5f + 0.5f) * height_};
-    q[i] = 1.0f / w;
-    lo = glm::min(lo, p[i]);
-    hi = glm::max(hi, p[i]);
-  }
+  glm::vec2 lo, hi;
+  toScreen(a, n, width_, height_, p, q, lo, hi);
   float area = 0;
   for (int i = 0; i < n; ++i) {
     const glm::vec2& u = p[i];
@@ -63,22 +94,10 @@ void OcclusionMap::addPolygon(const glm::vec3* corners, int count, const glm::ve
   }
   if (std::abs(area) < 2.0f) return;  // edge on, or a speck
   const float turn = area > 0 ? 1.0f : -1.0f;
-  // The 1 / depth plane from the widest corner triangle.
-  int best = 1;
-  float bestDet = 0;
-  for (int i = 1; i + 1 < n; ++i) {
-    const float det = (p[i].x - p[0].x) * (p[i + 1].y - p[0].y) - (p[i + 1].x - p[0].x) * (p[i].y - p[0].y);
-    if (std::abs(det) > std::abs(bestDet)) {
-      bestDet = det;
-      best = i;
-    }
-  }
-  if (std::abs(bestDet) < 1e-3f) return;
-  const glm::vec2 e1 = p[best] - p[0], e2 = p[best + 1] - p[0];
-  const float dq1 = q[best] - q[0], dq2 = q[best + 1] - q[0];
-  const float ga = (dq1 * e2.y - dq2 * e1.y) / bestDet;
-  const float gb = (e1.x * dq2 - e2.x * dq1) / bestDet;
-  const float gc = q[0] - ga * p[0].x - gb * p[0].y;
+  glm::vec3 depth;
+  float det;
+  if (!depthPlane(p, q, n, 1e-3f, depth, det)) return;
+  const float ga = depth.x, gb = depth.y, gc = depth.z;
   // Edges as inward half-planes, kept a hair inside so that a cell on the
   // rim is not claimed.
   glm::vec3 edge[8];
@@ -178,33 +197,15 @@ bool OcclusionMap::hides(const glm::vec3* corners, int count) const {
       if (n < 3) continue;  // nothing of it drawn
       glm::vec2 p[8];
       float q[8];
-      glm::vec2 flo(3e38f), fhi(-3e38f);
-      for (int i = 0; i < n; ++i) {
-        const float w = std::max(a[i].w, 1e-6f);
-        p[i] = {(a[i].x / w * 0.5f + 0.5f) * width_, (a[i].y / w * 0.5f + 0.5f) * height_};
-        q[i] = 1.0f / w;
-        flo = glm::min(flo, p[i]);
-        fhi = glm::max(fhi, p[i]);
-      }
+      glm::vec2 flo, fhi;
+      toScreen(a, n, width_, height_, p, q, flo, fhi);
       if (fhi.x < 0 || fhi.y < 0 || flo.x > width_ || flo.y > height_) continue;  // off screen
-      // The 1 / depth plane from the widest corner triangle.
-      int best = 1;
-      float bestDet = 0;
-      for (int t = 1; t + 1 < n; ++t) {
-        const float det = (p[t].x - p[0].x) * (p[t + 1].y - p[0].y) - (p[t + 1].x - p[0].x) * (p[t].y - p[0].y);
-        if (std::abs(det) > std::abs(bestDet)) {
-          bestDet = det;
-          best = t;
-        }
-      }
+      glm::vec3 depth;
+      float bestDet;
       // Edge on: the faces beside it cover what it would.
-      if (std::abs(bestDet) < 1e-2f) continue;
+      if (!depthPlane(p, q, n, 1e-2f, depth, bestDet)) continue;
       ++tested;
-      const glm::vec2 e1 = p[best] - p[0], e2 = p[best + 1] - p[0];
-      const float dq1 = q[best] - q[0], dq2 = q[best + 1] - q[0];
-      const float ga = (dq1 * e2.y - dq2 * e1.y) / bestDet;
-      const float gb = (e1.x * dq2 - e2.x * dq1) / bestDet;
-      const float gc = q[0] - ga * p[0].x - gb * p[0].y;
+      const float ga = depth.x, gb = depth.y, gc = depth.z;
       // Its edges as inward half-planes (in pixels from the edge), to pass
       // over the cells of its bounds that it plainly misses.
       glm::vec3 edge[8];
