@@ -32,6 +32,12 @@ uint64_t throws(Room& room) {
   return room.object("PE_CarBrokenGlass").component<engine::ParticleSystem>().playSerial();
 }
 
+// Taps once at 3.5 s and lets the countdown throw the parked car's hero.
+bool tapAndAwaitTheThrow(Room& room) {
+  room.rt->input().addSource(engine::makeScriptSourceFromText("3.5 click 50% 50%\n"));
+  return room.rt->runUntil([&] { return room.gm().state == 3; }, 25);
+}
+
 }  // namespace
 
 // Car 0 rises at 20 degrees a second, the golf cart (car 5, slowAngleRise)
@@ -117,8 +123,7 @@ TEST(FlightEnd, TheFloorEndsTheFlightFourSecondsAfterTheLandingAndStopsTheFlyTim
   room.load();
   auto& rt = *room.rt;
   auto& gm = room.gm();
-  rt.input().addSource(engine::makeScriptSourceFromText("3.5 click 50% 50%\n"));
-  ASSERT_TRUE(rt.runUntil([&] { return gm.state == 3; }, 25));
+  ASSERT_TRUE(tapAndAwaitTheThrow(room));
   auto& hero = rt.scene().findWithTag("Man").component<game::manController>();
   auto* col = hero.manCol.get();
   ASSERT_NE(col, nullptr);
@@ -147,9 +152,8 @@ TEST(FlightEnd, AFlightThatTouchesNothingEndsFifteenSecondsAfterTheThrow) {
   room.load();
   auto& rt = *room.rt;
   auto& gm = room.gm();
-  // The countdown throws the parked car's hero; without gravity it drifts.
-  rt.input().addSource(engine::makeScriptSourceFromText("3.5 click 50% 50%\n"));
-  ASSERT_TRUE(rt.runUntil([&] { return gm.state == 3; }, 25));
+  // Without gravity the thrown hero drifts.
+  ASSERT_TRUE(tapAndAwaitTheThrow(room));
   const double thrown = rt.clock().time();
   ASSERT_TRUE(rt.runUntil([&] { return gm.state == 4; }, 16));
   EXPECT_NEAR(rt.clock().time() - thrown, 15.0, 0.05);
@@ -163,8 +167,7 @@ TEST_P(Bounds, ATorsoOnTheBoundEndsTheFlightAtOnce) {
   room.load();
   auto& rt = *room.rt;
   auto& gm = room.gm();
-  rt.input().addSource(engine::makeScriptSourceFromText("3.5 click 50% 50%\n"));
-  ASSERT_TRUE(rt.runUntil([&] { return gm.state == 3; }, 25));
+  ASSERT_TRUE(tapAndAwaitTheThrow(room));
   rt.runFor(0.1);
   auto& hero = rt.scene().findWithTag("Man").component<game::manController>();
   auto& torso = *hero.torso;
