@@ -328,7 +328,23 @@ ColliderHandle* colliderOf(const btCollisionObject* o, int index) {
   return parts[0];
 }
 
+// Whether two bodies hang together through switched-on joints, directly or
+// through other bodies (the parts of one rag doll).
+bool jointedTogether(const BodyHandle* from, const BodyHandle* to, const std::vector<JointHandle*>& joints) {
+  std::vector<const BodyHandle*> reached{from};
+  for (size_t i = 0; i < reached.size(); ++i)
+    for (const JointHandle* j : joints) {
+      if (!j->registered || !j->a || !j->b) continue;
+      const BodyHandle* other = j->a == reached[i] ? j->b : j->b == reached[i] ? j->a : nullptr;
+      if (!other || std::find(reached.begin(), reached.end(), other) != reached.end()) continue;
+      if (other == to) return true;
+      reached.push_back(other);
+    }
+  return false;
+}
+
 struct PairFilter : btOverlapFilterCallback {
+  const std::vector<JointHandle*>* joints = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -336,7 +352,14 @@ struct PairFilter : btOverlapFilterCallback {
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
     BodyHandle* b0 = ownerOf(o0);
-    if (b0 && b0 == ownerOf(o1)) return false;
+    BodyHandle* b1 = ownerOf(o1);
+    if (b0 && b0 == b1) return false;
+    // A body the game holds still (a landed torso) cannot give way: the
+    // parts jointed to it would be squeezed between it and the ground and
+    // shake there for good. Its own parts pass through it instead.
+    if (b0 && b1 && b0->kinematic != b1->kinematic && o0 == b0->body.get() && o1 == b1->body.get() &&
+        jointedTogether(b0, b1, *joints))
+      return false;
     return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
   }
 };
@@ -535,10 +558,13 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   // Static colliders are moved by us only; their boxes need no refresh each step.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(bt(gravity));
+  filter.joints = &joints;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
-  gDeactivationTime = 2.0f;
+  // A second of stillness puts a body to sleep: a landed hero stops costing
+  // steps while its round's summary shows.
+  gDeactivationTime = 1.0f;
   world.getSolverInfo().m_numIterations = 10;
 }
 

@@ -207,6 +207,34 @@ TEST(PhysicsRagdoll, TorsoMadeKinematicOnLandingStaysWhileTheLimbsMove) {
   for (auto& ch : doll.children()) EXPECT_TRUE(finite(ch->position()));
 }
 
+// A landed torso is held still and cannot give way: a leg jointed to it
+// through the hip would be squeezed between it and the floor and shake there.
+// What hangs from a held body passes through it; anything else still meets it.
+TEST(PhysicsRagdoll, PartsHangingFromAHeldBodyPassThroughIt) {
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  Rigidbody& held = boxBody(s, "Held", {0, 1, 0}, {2, 0.2f, 2});
+  held.isKinematic = true;
+  Rigidbody& hip = ball(s, "Hip", {1.5f, 1, 0}, 0.1f);
+  hip.gameObject().addComponent<FixedJoint>().connectedBody = &held;
+  Rigidbody& leg = ball(s, "Leg", {0.5f, 2, 0}, 0.2f);
+  auto& knee = leg.gameObject().addComponent<ConeTwistJoint>();
+  knee.connectedBody = &hip;
+  knee.anchor = {1, -1, 0};
+  knee.swingSpan1 = knee.swingSpan2 = knee.twistSpan = 85;
+  auto& legLog = leg.gameObject().addComponent<Recorder>();
+  Rigidbody& loose = ball(s, "Loose", {-0.5f, 2, 0}, 0.2f);
+  float lowest = 10;
+  for (int i = 0; i < 100; ++i) {
+    steps(rt, 1);
+    lowest = std::min(lowest, leg.gameObject().position().y);
+  }
+  EXPECT_LT(lowest, 0.9f);  // swung down through the held box
+  EXPECT_EQ(legLog.count("collisionEnter", "Held"), 0);
+  EXPECT_NEAR(loose.gameObject().position().y, 1.3f, 0.05f);  // rests on it
+  EXPECT_EQ(held.gameObject().position(), glm::vec3(0, 1, 0));
+}
+
 TEST(PhysicsRagdoll, SceneFilesSetEveryPhysicsFieldAndNameBadOnes) {
   Runtime rt;
   Scene& s = rt.newEmptyScene();
