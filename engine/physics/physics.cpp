@@ -272,6 +272,7 @@ struct BodyHandle {
   btVector3 ccdCenter{0, 0, 0};
   float extent = 0;  // half the diagonal of its box
   int joints = 0;
+  const BodyHandle* heldBy = nullptr;  // the held body this one hangs from (itself if held)
   Stamp stamp;
   BodyHandle* parentBody = nullptr;
   int depth = 0;
@@ -328,23 +329,7 @@ ColliderHandle* colliderOf(const btCollisionObject* o, int index) {
   return parts[0];
 }
 
-// Whether two bodies hang together through switched-on joints, directly or
-// through other bodies (the parts of one rag doll).
-bool jointedTogether(const BodyHandle* from, const BodyHandle* to, const std::vector<JointHandle*>& joints) {
-  std::vector<const BodyHandle*> reached{from};
-  for (size_t i = 0; i < reached.size(); ++i)
-    for (const JointHandle* j : joints) {
-      if (!j->registered || !j->a || !j->b) continue;
-      const BodyHandle* other = j->a == reached[i] ? j->b : j->b == reached[i] ? j->a : nullptr;
-      if (!other || std::find(reached.begin(), reached.end(), other) != reached.end()) continue;
-      if (other == to) return true;
-      reached.push_back(other);
-    }
-  return false;
-}
-
 struct PairFilter : btOverlapFilterCallback {
-  const std::vector<JointHandle*>* joints = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -352,14 +337,7 @@ struct PairFilter : btOverlapFilterCallback {
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
     BodyHandle* b0 = ownerOf(o0);
-    BodyHandle* b1 = ownerOf(o1);
-    if (b0 && b0 == b1) return false;
-    // A body the game holds still (a landed torso) cannot give way: the
-    // parts jointed to it would be squeezed between it and the ground and
-    // shake there for good. Its own parts pass through it instead.
-    if (b0 && b1 && b0->kinematic != b1->kinematic && o0 == b0->body.get() && o1 == b1->body.get() &&
-        jointedTogether(b0, b1, *joints))
-      return false;
+    if (b0 && b0 == ownerOf(o1)) return false;
     return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
   }
 };
@@ -393,10 +371,29 @@ void freshen(const btCollisionObject* o) {
 // A trigger meeting only asks whether the two overlap: the engine answers
 // that itself after the step, without Bullet's contact points (which cost
 // a penetration depth for every body deep inside a trigger box).
+// A body the game holds still (a landed torso) cannot give way, and what
+// hangs from it by joints cannot go far: a leg pressed between it and the
+// floor, or a head and an arm pressed together under it, would be fought over
+// by the ground and the joints for good and shake there. While a body is
+// held, it and the bodies jointed to it pass through each other.
+bool heldApart(const btCollisionObject* o0, const btCollisionObject* o1) {
+  if (o0->getUserIndex() != kBodyObject || o1->getUserIndex() != kBodyObject) return false;
+  const auto* h0 = static_cast<const BodyHandle*>(o0->getUserPointer())->heldBy;
+  return h0 && h0 == static_cast<const BodyHandle*>(o1->getUserPointer())->heldBy;
+}
+
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    if (heldApart(o0, o1)) {
+      if (pair.m_algorithm) {
+        btManifoldArray manifolds;
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+      }
+      return;
+    }
     if (d.needsCollision(o0, o1)) {
       freshen(o0);
       freshen(o1);
@@ -507,6 +504,8 @@ struct PhysicsWorld::Impl {
   void addBody(BodyHandle& b);
   void removeBody(BodyHandle& b);
   void setKinematicNow(BodyHandle& b);
+  void markHeld();
+  btVector3 clearanceFromStatics(const BodyHandle& b);
   void rebuildOrder();
   void tryBuild(JointHandle& j);
   void dropConstraint(JointHandle& j);
@@ -558,7 +557,6 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   // Static colliders are moved by us only; their boxes need no refresh each step.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(bt(gravity));
-  filter.joints = &joints;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
@@ -936,7 +934,65 @@ void PhysicsWorld::Impl::removeBody(BodyHandle& b) {
   b.inWorld = false;
 }
 
+// How far a body must move to stand clear of the static solids it has sunk
+// into (a torso stopped on the step it hit the floor), from its contacts. At
+// most half a unit: anything deeper is no resting contact.
+btVector3 PhysicsWorld::Impl::clearanceFromStatics(const BodyHandle& b) {
+  btVector3 push(0, 0, 0);
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const bool first = m->getBody0() == b.body.get();
+    if (!first && m->getBody1() != b.body.get()) continue;
+    const btCollisionObject* other = first ? m->getBody1() : m->getBody0();
+    if (other->getUserIndex() != kColliderObject || other->hasContactResponse() == false) continue;
+    if (static_cast<const ColliderHandle*>(other->getUserPointer())->attach != Attach::Static) continue;
+    // The points were found before the last step moved the body (some of
+    // the way out already): measured again where it is now.
+    m->refreshContactPoints(m->getBody0()->getWorldTransform(), m->getBody1()->getWorldTransform());
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() >= 0) continue;
+      const btVector3 out = (first ? p.m_normalWorldOnB : -p.m_normalWorldOnB) * -p.getDistance();
+      // Enough along each direction for the deepest point; contacts sharing
+      // a direction do not add up.
+      for (int a = 0; a < 3; ++a)
+        push[a] = out[a] > 0 ? std::max(push[a], out[a]) : std::min(push[a], out[a]);
+    }
+  }
+  return push.length() > 0.5f ? btVector3(0, 0, 0) : push;
+}
+
+// Marks each held body with joints, and every body jointed to it directly or
+// through others, with that body.
+void PhysicsWorld::Impl::markHeld() {
+  for (BodyHandle* b : bodies) b->heldBy = nullptr;
+  for (BodyHandle* k : bodies) {
+    if (!k->inWorld || !k->kinematic || k->joints == 0 || k->heldBy) continue;
+    k->heldBy = k;
+    std::vector<BodyHandle*> reached{k};
+    for (size_t i = 0; i < reached.size(); ++i)
+      for (const JointHandle* j : joints) {
+        if (!j->inWorld || !j->b) continue;
+        BodyHandle* other = j->a == reached[i] ? j->b : j->b == reached[i] ? j->a : nullptr;
+        if (!other || other->heldBy) continue;
+        other->heldBy = k;
+        reached.push_back(other);
+      }
+  }
+}
+
 void PhysicsWorld::Impl::setKinematicNow(BodyHandle& b) {
+  // A body held still where it sank into the ground is held resting on it:
+  // sunk, it would pin whatever hangs from it into the ground, where the
+  // ground and its joints fight over them for good (a head spinning on the
+  // floor under a landed torso).
+  if (!b.kinematic && b.comp->isKinematic && b.inWorld) {
+    const btVector3 push = clearanceFromStatics(b);
+    if (!push.isZero()) {
+      GameObject& o = b.comp->gameObject();
+      o.setPosition(o.position() + gl(push));
+    }
+  }
   // Bullet needs a body that changes kind taken out and put back.
   const bool was = b.inWorld;
   removeBody(b);
@@ -989,12 +1045,15 @@ std::unique_ptr<btTypedConstraint> makeConstraint(const Joint& j, btRigidBody& a
   constexpr float kRad = 3.14159265f / 180.0f;
   if (auto* ct = dynamic_cast<const ConeTwistJoint*>(&j)) {
     // Bullet's own cone-twist constraint jitters and spins limbs up at rest;
-    // the 6-DOF one settles. Twist is its x, swing 2 its y (kept below a
-    // right angle: the middle axis of its angle reading), swing 1 its z.
-    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb, RO_XYZ);
+    // the 6-DOF one settles. Twist is its x, swing 2 its y, swing 1 its z.
+    // It reads the angles about y, then x, then z: the middle one, the twist,
+    // is the one that must stay well below a right angle, where the other
+    // two lose their meaning and a limb at its swing limit flails. Twists are
+    // small; swings reach 80 degrees (an arm).
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb, RO_YXZ);
     c->setLinearLowerLimit(btVector3(0, 0, 0));
     c->setLinearUpperLimit(btVector3(0, 0, 0));
-    const btVector3 span(std::abs(ct->twistSpan) * kRad, std::min(std::abs(ct->swingSpan2), 85.0f) * kRad,
+    const btVector3 span(std::min(std::abs(ct->twistSpan), 85.0f) * kRad, std::abs(ct->swingSpan2) * kRad,
                          std::abs(ct->swingSpan1) * kRad);
     c->setAngularLowerLimit(-span);
     c->setAngularUpperLimit(span);
@@ -1090,6 +1149,7 @@ void PhysicsWorld::Impl::step(double stepDt) {
   syncTransforms();
   if (ownershipDirty || shapesDirty || jointsDirty || orderDirty) resolve();
   restKinematics();
+  markHeld();
   wakeTouched();
   syncSensors();
   for (BodyHandle* b : bodies) {

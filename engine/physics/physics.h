@@ -172,7 +172,7 @@ class Joint : public Component {
 };
 
 // Twist about `axis`; swingSpan1 about `swingAxis` (made perpendicular to
-// axis), swingSpan2 about the third axis (at most 85). Each span is the limit
+// axis), swingSpan2 about the third axis, twistSpan at most 85. Each span is the limit
 // either way, each axis limited on its own.
 class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint> {
  public:

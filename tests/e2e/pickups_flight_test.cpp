@@ -222,7 +222,13 @@ TEST_F(GlidedFlight, PowerUpsBreakablesAndTheWaspMetOnTheWay) {
   EXPECT_FALSE(col().gotRocket);
   EXPECT_TRUE(rocket.getComponent<BoxCollider>()->enabled());
 
-  placeAt(wasp.position() + glm::vec3(0, 0, 10));
+  // Only the torso's touch counts: come at the wasp from the side the torso
+  // sticks out on, so that no limb meets it first.
+  glm::vec3 middle(0);
+  for (size_t i = 0; i < manController::kBodyParts; ++i) middle += man->activeMan->child(i).position();
+  middle /= static_cast<float>(manController::kBodyParts);
+  const glm::vec3 lead = glm::normalize(torso().position() - middle);
+  placeAt(wasp.position() - lead * 10.0f);
   glideTo(wasp, 30, 1.5);
   EXPECT_EQ(gm->txtNotif->text, "HIT THE WASP!!");
   EXPECT_TRUE(flying());  // the wasp does not end the flight

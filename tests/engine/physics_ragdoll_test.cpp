@@ -77,11 +77,11 @@ struct JointWatch {
     const glm::quat rel = glm::inverse(torso->rotation()) * limb->rotation();
     if (!hinge) {
       // Twist and the two swings, as angles about the frame's x, y and z
-      // (Bullet's XYZ reading of the torso's joint frame seen from the limb's).
+      // (Bullet's YXZ reading of the torso's joint frame seen from the limb's).
       const glm::mat3 m = glm::mat3_cast(glm::inverse(frame) * glm::inverse(rel) * rest * frame);
       auto at = [&m](int r, int c) { return m[c][r]; };
-      const glm::vec3 xyz(std::atan2(-at(2, 1), at(2, 2)), std::asin(std::clamp(at(2, 0), -1.0f, 1.0f)),
-                          std::atan2(-at(1, 0), at(0, 0)));
+      const glm::vec3 xyz(std::asin(std::clamp(-at(2, 1), -1.0f, 1.0f)), std::atan2(at(2, 0), at(2, 2)),
+                          std::atan2(at(0, 1), at(1, 1)));
       const glm::vec3 over = glm::abs(glm::degrees(xyz)) - limits;
       return std::max({over.x, over.y, over.z});
     }
@@ -233,6 +233,31 @@ TEST(PhysicsRagdoll, PartsHangingFromAHeldBodyPassThroughIt) {
   EXPECT_EQ(legLog.count("collisionEnter", "Held"), 0);
   EXPECT_NEAR(loose.gameObject().position().y, 1.3f, 0.05f);  // rests on it
   EXPECT_EQ(held.gameObject().position(), glm::vec3(0, 1, 0));
+}
+
+// Held on the step it hit the floor, a fast torso has sunk into it; held
+// there, it would pin its limbs into the floor. It is held resting on it.
+TEST(PhysicsRagdoll, ABodyHeldWhereItSankIntoTheFloorIsHeldOnIt) {
+  for (float speed : {5.0f, 20.0f, 40.0f}) {
+    Runtime rt;
+    Scene& s = rt.newEmptyScene();
+    floor(s);
+    Rigidbody& box = boxBody(s, "Torso", {0, 1.5f, 0}, {0.8f, 0.48f, 0.8f}, 3);
+    struct Landing : Behaviour<Landing> {
+      float sunk = 0;
+      void onCollisionEnter(const Contact& c) override {
+        if (c.other->name() != "colFloor" || gameObject().getComponent<Rigidbody>()->isKinematic) return;
+        sunk = 0.24f - gameObject().position().y;
+        gameObject().getComponent<Rigidbody>()->setKinematic(true);
+      }
+    };
+    auto& land = box.gameObject().addComponent<Landing>();
+    box.setVelocity({0, -speed, 0});
+    ASSERT_TRUE(rt.runUntil([&] { return box.isKinematic; }, 2)) << speed;
+    steps(rt, 5);
+    if (speed > 10) EXPECT_GT(land.sunk, 0.02f) << speed;  // it did sink
+    EXPECT_NEAR(box.gameObject().position().y, 0.24f, 0.02f) << speed;
+  }
 }
 
 TEST(PhysicsRagdoll, SceneFilesSetEveryPhysicsFieldAndNameBadOnes) {

@@ -50,16 +50,21 @@ def room():
     out.append(floor)
 
     # A slippery ceiling: a hero thrown too steep bumps off it and carries on
-    # towards the shelves instead of sticking to it.
-    ceiling = ground("colCeeling", [0, L.CEILING_Y + 2, mid_z], [width + 2 * t, 4, length + 2 * t], friction=0.0,
+    # towards the shelves instead of sticking to it. Its collider is far
+    # deeper than the plaster: a limb driven into it is always pushed back
+    # down, never out through its top, where it would hook the hero up there.
+    deep = 40.0
+    drop = 2 - deep / 2  # from the collider's centre to the plaster's
+    ceiling = ground("colCeeling", [0, L.CEILING_Y + deep / 2, mid_z], [width + 2 * t, deep, length + 2 * t],
+                     friction=0.0,
                      # the plaster fills the whole slab: a follow camera pushed into it by a
                      # hero at the ceiling sees through its back faces, not a blank top
-                     visuals=[part("Plaster", "Box", [0, 0, 0], [width, 4, length], CEILING, shadows=False),
-                              part("CeilingRose", "Cylinder", [36, -2.1, -20], [14, 0.15, 14], "#efe3cf",
+                     visuals=[part("Plaster", "Box", [0, drop, 0], [width, 4, length], CEILING, shadows=False),
+                              part("CeilingRose", "Cylinder", [36, drop - 2.1, -20], [14, 0.15, 14], "#efe3cf",
                                    shadows=False),
                               # flush with the plaster: a hanging lamp here sat in the middle of
                               # the high throws' view
-                              part("CeilingLight", "Cylinder", [36, -2.3, -20], [9, 0.1, 9], "#fff6d8",
+                              part("CeilingLight", "Cylinder", [36, drop - 2.3, -20], [9, 0.1, 9], "#fff6d8",
                                    emissive="#6b6148", shadows=False)])
     out.append(ceiling)
 
