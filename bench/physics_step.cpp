@@ -299,7 +299,7 @@ struct RawWorld {
         h->setLimit(j.a * rad, j.b * rad);
         c = std::move(h);
       } else {
-        auto g = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb, RO_XYZ);
+        auto g = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb, RO_YXZ);
         g->setLinearLowerLimit(btVector3(0, 0, 0));
         g->setLinearUpperLimit(btVector3(0, 0, 0));
         const btVector3 span(j.c * rad, j.b * rad, j.a * rad);
