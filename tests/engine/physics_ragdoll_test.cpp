@@ -255,7 +255,9 @@ TEST(PhysicsRagdoll, ABodyHeldWhereItSankIntoTheFloorIsHeldOnIt) {
     box.setVelocity({0, -speed, 0});
     ASSERT_TRUE(rt.runUntil([&] { return box.isKinematic; }, 2)) << speed;
     steps(rt, 5);
-    if (speed > 10) EXPECT_GT(land.sunk, 0.02f) << speed;  // it did sink
+    if (speed > 10) {
+      EXPECT_GT(land.sunk, 0.02f) << speed;  // it did sink
+    }
     EXPECT_NEAR(box.gameObject().position().y, 0.24f, 0.02f) << speed;
   }
 }
