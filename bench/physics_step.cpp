@@ -314,6 +314,7 @@ struct RawWorld {
         }
         c = std::move(g);
       }
+      c->setOverrideNumSolverIterations(6);  // as the engine does
       world.addConstraint(c.get(), true);
       constraints.push_back(std::move(c));
     }

@@ -29,6 +29,10 @@ constexpr float kCcdPenetration = 0.04f;
 constexpr float kRollingFriction = 0.01f;
 constexpr float kLimitErp = 0.1f;
 constexpr float kJointFriction = 0.1f;  // torque per kg of the lighter body
+// A rag doll's joints settle in fewer solver passes than its contacts need;
+// the passes after these go to the contacts alone (five let a limb slip past
+// its limit on a hard landing).
+constexpr int kJointIterations = 6;
 const glm::vec3 kDefaultGravity{0, -9.81f, 0};
 
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a
@@ -560,9 +564,9 @@ PhysicsWorld::Impl::Impl(Runtime& r)
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
-  // A second of stillness puts a body to sleep: a landed hero stops costing
-  // steps while its round's summary shows.
-  gDeactivationTime = 1.0f;
+  // Half a second of stillness puts a body to sleep: a landed hero stops
+  // costing steps while its round's summary shows.
+  gDeactivationTime = 0.5f;
   world.getSolverInfo().m_numIterations = 10;
 }
 
@@ -1113,6 +1117,7 @@ void PhysicsWorld::Impl::tryBuild(JointHandle& j) {
       j.framesSet = true;
     }
     j.c = makeConstraint(jc, A, B, j.fa, j.fb);
+    j.c->setOverrideNumSolverIterations(kJointIterations);
     j.a = a;
     j.b = b;
   }

@@ -33,7 +33,7 @@
 //  - Exits are delivered before enters, enters before stays, each in the
 //    order the colliders were switched on. A collider switched back on counts
 //    as new: it gets its enters again.
-//  - Bodies fall asleep after 2 s below 0.3 units/s and 0.5 rad/s; a write to
+//  - Bodies fall asleep after 0.5 s below 0.3 units/s and 0.5 rad/s; a write to
 //    their transform, velocity or a force wakes them. Sleeping contacts stay
 //    (collision stay goes on every step).
 //  - Bodies with continuousCollision sweep their path whenever they move more
