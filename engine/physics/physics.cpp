@@ -884,7 +884,6 @@ void PhysicsWorld::Impl::applySettings(BodyHandle& b) {
   rb.setDamping(dampingFor(r.drag, dt), dampingFor(r.angularDrag, dt));
   rb.setSleepingThresholds(kLinearSleep, kAngularSleep);
   rb.setCcdMotionThreshold(0);  // the engine sweeps fast bodies itself (compounds too)
-  // A little rolling resistance, so that heads, pins and balls come to rest.
   // Round things get a little rolling resistance so that heads, pins and
   // balls come to rest; boxes need none (and it costs solver rows).
   bool round = false;
