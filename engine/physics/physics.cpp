@@ -28,6 +28,10 @@ constexpr float kAngularSleep = 0.5f;
 constexpr float kCcdPenetration = 0.04f;
 constexpr float kRollingFriction = 0.01f;
 constexpr float kLimitErp = 0.1f;
+constexpr float kJointErp = 0.2f;  // how fast a joint pulls its parts back together (Bullet's own)
+// How long the joints of a body held still pull what hangs from it into
+// place before they leave it where it lies.
+constexpr float kHeldSettleTime = 1.0f;
 constexpr float kJointFriction = 0.1f;  // torque per kg of the lighter body
 // A rag doll's joints settle in fewer solver passes than its contacts need;
 // the passes after these go to the contacts alone (five let a limb slip past
@@ -277,6 +281,7 @@ struct BodyHandle {
   float extent = 0;  // half the diagonal of its box
   int joints = 0;
   const BodyHandle* heldBy = nullptr;  // the held body this one hangs from (itself if held)
+  float heldFor = 0;                   // seconds since it was held
   Stamp stamp;
   BodyHandle* parentBody = nullptr;
   int depth = 0;
@@ -298,6 +303,7 @@ struct JointHandle {
   PhysicsWorld::Impl* w = nullptr;
   Joint* comp = nullptr;
   bool registered = false, inWorld = false, framesSet = false, warned = false;
+  bool slack = false;  // holds a part of a settled held body where it lies
   std::unique_ptr<btTypedConstraint> c;
   BodyHandle* a = nullptr;
   BodyHandle* b = nullptr;  // null: joined to the world
@@ -509,6 +515,7 @@ struct PhysicsWorld::Impl {
   void removeBody(BodyHandle& b);
   void setKinematicNow(BodyHandle& b);
   void markHeld();
+  std::vector<BodyHandle*> jointedTo(BodyHandle& k);
   btVector3 clearanceFromStatics(const BodyHandle& b);
   void rebuildOrder();
   void tryBuild(JointHandle& j);
@@ -967,20 +974,48 @@ btVector3 PhysicsWorld::Impl::clearanceFromStatics(const BodyHandle& b) {
 
 // Marks each held body with joints, and every body jointed to it directly or
 // through others, with that body.
+// The bodies joined to `k` by joints, directly or through others, `k` first.
+std::vector<BodyHandle*> PhysicsWorld::Impl::jointedTo(BodyHandle& k) {
+  std::vector<BodyHandle*> reached{&k};
+  for (size_t i = 0; i < reached.size(); ++i)
+    for (const JointHandle* j : joints) {
+      if (!j->inWorld || !j->b) continue;
+      BodyHandle* other = j->a == reached[i] ? j->b : j->b == reached[i] ? j->a : nullptr;
+      if (other && std::find(reached.begin(), reached.end(), other) == reached.end()) reached.push_back(other);
+    }
+  return reached;
+}
+
 void PhysicsWorld::Impl::markHeld() {
-  for (BodyHandle* b : bodies) b->heldBy = nullptr;
+  for (BodyHandle* b : bodies) {
+    if (b->heldBy != b) b->heldFor = 0;
+    b->heldBy = nullptr;
+  }
   for (BodyHandle* k : bodies) {
     if (!k->inWorld || !k->kinematic || k->joints == 0 || k->heldBy) continue;
-    k->heldBy = k;
-    std::vector<BodyHandle*> reached{k};
-    for (size_t i = 0; i < reached.size(); ++i)
-      for (const JointHandle* j : joints) {
-        if (!j->inWorld || !j->b) continue;
-        BodyHandle* other = j->a == reached[i] ? j->b : j->b == reached[i] ? j->a : nullptr;
-        if (!other || other->heldBy) continue;
-        other->heldBy = k;
-        reached.push_back(other);
-      }
+    k->heldFor += dt;
+    for (BodyHandle* b : jointedTo(*k))
+      if (!b->heldBy) b->heldBy = k;
+  }
+  // A body held where it landed can hold what hangs from it partly in the
+  // ground (a torso frozen tilted, a shoulder at the floor, a leg's limit
+  // pointing into it): the ground and the joint fight over the part for good
+  // and it shakes there. Once the parts have had a second to fall into
+  // place, the joints on the held body keep them moving with it but no
+  // longer pull them back, into place or within their limits.
+  for (JointHandle* j : joints) {
+    if (!j->inWorld || !j->c || !j->a || !j->b) continue;
+    const BodyHandle* k = j->a->heldBy;
+    const bool slack = k && j->b->heldBy == k && (j->a == k || j->b == k) && k->heldFor > kHeldSettleTime;
+    if (slack == j->slack) continue;
+    j->slack = slack;
+    if (auto* g = dynamic_cast<btGeneric6DofSpring2Constraint*>(j->c.get())) {
+      for (int i = 0; i < 3; ++i) g->setParam(BT_CONSTRAINT_STOP_ERP, slack ? 0.0f : kJointErp, i);
+      for (int i = 3; i < 6; ++i) g->setParam(BT_CONSTRAINT_STOP_ERP, slack ? 0.0f : kLimitErp, i);
+    } else if (auto* h = dynamic_cast<btHingeConstraint*>(j->c.get())) {
+      h->setParam(BT_CONSTRAINT_ERP, slack ? 0.0f : kJointErp, -1);
+      h->setParam(BT_CONSTRAINT_STOP_ERP, slack ? 0.0f : kJointErp, -1);
+    }
   }
 }
 
@@ -992,8 +1027,11 @@ void PhysicsWorld::Impl::setKinematicNow(BodyHandle& b) {
   if (!b.kinematic && b.comp->isKinematic && b.inWorld) {
     const btVector3 push = clearanceFromStatics(b);
     if (!push.isZero()) {
-      GameObject& o = b.comp->gameObject();
-      o.setPosition(o.position() + gl(push));
+      // What hangs from it comes along, its joints as they were.
+      for (BodyHandle* part : jointedTo(b)) {
+        GameObject& o = part->comp->gameObject();
+        o.setPosition(o.position() + gl(push));
+      }
     }
   }
   // Bullet needs a body that changes kind taken out and put back.
@@ -1116,6 +1154,7 @@ void PhysicsWorld::Impl::tryBuild(JointHandle& j) {
       j.framesSet = true;
     }
     j.c = makeConstraint(jc, A, B, j.fa, j.fb);
+    j.slack = false;
     j.c->setOverrideNumSolverIterations(kJointIterations);
     j.a = a;
     j.b = b;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/files.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/menu/level_select.h"
 #include "game/report.h"
 #include "wall_support.h"
@@ -102,4 +103,74 @@ TEST(WallGames, PlayingAgainCostsACarAndStartsAFreshGame) {
   const auto j = nlohmann::json::parse(*engine::readFile(out / "report.json"));
   EXPECT_EQ(j["seed"], 9);
   EXPECT_EQ(j["games"].size(), 2u);
+}
+
+// Every hero the bot throws lands and lies still before its summary shows,
+// in one piece: the torso is held where it landed and what hangs from it
+// settles on the floor, however the landing left it (a leg under it, an arm
+// pointing down into the floor).
+TEST(WallGames, EveryLandedHeroLiesStillInOnePieceBeforeItsSummary) {
+  for (int hero = 0; hero < 12; ++hero) {
+    Game g(0, hero, 10 + static_cast<uint64_t>(hero));
+    g.rt->input().addSource(game::makeAutoplayBot(game::BotStyle{}));
+    g.load();
+    for (int landing = 0, flight = 0; landing < 2 && flight < 5; ++flight) {
+      ASSERT_TRUE(g.runUntil([&] { return g.gm().state == 3 && g.hero().torso; }, 90)) << "hero " << hero;
+      engine::GameObject* torso = g.hero().torso.get();
+      const auto flying = [&] { return g.gm().state == 3 && g.hero().torso.get() == torso; };
+      g.rt->runFor(0.2);
+      // Where each joint holds its part, seen from the body it hangs from,
+      // taken in the air (where the joints are closed).
+      struct Held {
+        engine::GameObject* part;
+        const engine::Joint* joint;
+        glm::vec3 onOther;
+        float gap() const {
+          const glm::mat4& other = joint->connectedBody->gameObject().localToWorld();
+          return glm::length(glm::vec3(part->localToWorld() * glm::vec4(joint->anchor, 1)) -
+                             glm::vec3(other * glm::vec4(onOther, 1)));
+        }
+      };
+      std::vector<Held> joints;
+      if (flying())
+        for (auto& part : torso->parent()->children())
+          if (auto* j = part->getComponent<engine::Joint>(); j && j->connectedBody)
+            joints.push_back({part.get(), j,
+                              glm::vec3(glm::inverse(j->connectedBody->gameObject().localToWorld()) *
+                                        part->localToWorld() * glm::vec4(j->anchor, 1))});
+      ASSERT_TRUE(g.runUntil([&] { return !flying() || torso->getComponent<engine::Rigidbody>()->isKinematic; }, 20));
+      if (!flying()) {  // ended without coming down on the floor (a bound)
+        ASSERT_TRUE(g.runUntil([&] { return g.gm().state != 3; }, 20));
+        continue;
+      }
+      ++landing;
+      const double held = g.now();
+      double lastMoving = held;
+      std::string mover;
+      float widest = 0;
+      while (flying()) {
+        for (auto& part : torso->parent()->children()) {
+          auto* rb = part->getComponent<engine::Rigidbody>();
+          if (!rb || part.get() == torso) continue;
+          if (rb->speed() > 0.3f || glm::length(rb->angularVelocity()) > 1.0f) {
+            lastMoving = g.now();
+            mover = part->name();
+          }
+          // A hard landing drives a limb into the floor for a moment.
+          if (g.now() - held > 1) {
+            EXPECT_GT(part->position().y, 0.0f) << "hero " << hero << " " << part->name() << " in the floor";
+          }
+        }
+        widest = 0;  // as the summary comes
+        for (const Held& h : joints) widest = std::max(widest, h.gap());
+        g.rt->frame();
+      }
+      EXPECT_LT(lastMoving - held, 3.5) << "hero " << hero << " landing " << landing << ": " << mover
+                                        << " still moving when the summary came";
+      // The parts give a little at their joints where the floor is in the
+      // way, and come off nowhere.
+      EXPECT_LT(widest, 0.75f) << "hero " << hero << " landing " << landing;
+      ASSERT_TRUE(g.runUntil([&] { return g.gm().state != 3; }, 20));
+    }
+  }
 }
