@@ -50,6 +50,11 @@
 //  - Round colliders (spheres, capsules) have a little rolling resistance, and
 //    cone-twist joints a little joint friction, so that rag dolls, heads and
 //    pins come to rest instead of rolling or swinging on.
+//  - A kinematic body with joints is held: it and what hangs from it pass
+//    through each other; it is held resting on the ground it sank into; a
+//    second after it was held, its joints keep their parts moving with it but
+//    stop pulling them back into place or within their limits, so that a limb
+//    it holds against the floor settles there instead of shaking.
 //  - A collider's fields are read before the first step after it is switched
 //    on. Shape fields (size, radius, height, direction, center) are read again
 //    whenever its object is moved or rescaled; isTrigger only at the next
