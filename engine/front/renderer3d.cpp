@@ -104,8 +104,12 @@ out vec3 vLocal;
 #if PATTERN != 0
 flat out vec4 vPattern;
 #endif
-flat out vec4 vColor;
-flat out float vReceive;
+#if PATTERN != 0
+flat out vec3 vColor;
+#endif
+#if !OPAQUE
+flat out float vAlpha;
+#endif
 // Everything but the shadow is lit per vertex: a software rasteriser pays
 // for every interpolated value and every instruction of every pixel, and
 // the toy look needs no more than this.
@@ -141,13 +145,17 @@ void main() {
   float spec = ndl > 0.0 ? t / (sharp - sharp * t + t) * shin * 0.7 : 0.0;
   vec3 ambient = uAmbient * (0.78 + 0.44 * hemi) * clear;
   vec3 add = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
+  // What takes no shadow is lit whole here, and shadowed by nothing.
+  float receive = iParams.z;
 #if PATTERN == 0
-  vUnshadowed = iColor.rgb * ambient + add;
-  vSunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
+  vec3 sunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
+  vUnshadowed = iColor.rgb * ambient + add + sunlit * (1.0 - receive);
+  vSunlit = sunlit * receive;
 #else
-  vAmbient = ambient;
-  vAdd = add;
-  vLight = vec2(ndl, spec) * clear;
+  vec2 light = vec2(ndl, spec) * clear;
+  vAmbient = ambient + uLightColor * (light.x * (1.0 - receive));
+  vAdd = add + uLightColor * (light.y * (1.0 - receive));
+  vLight = light * receive;
 #endif
 #if PATTERN == 1 || PATTERN == 4
   vec3 a = abs(n);
@@ -159,8 +167,12 @@ void main() {
 #if PATTERN != 0
   vPattern = vec4(iPattern.rgb, iParams.w);
 #endif
-  vColor = iColor;
-  vReceive = iParams.z;
+#if PATTERN != 0
+  vColor = iColor.rgb;
+#endif
+#if !OPAQUE
+  vAlpha = iColor.a;
+#endif
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -183,8 +195,12 @@ in vec3 vLocal;
 #if PATTERN != 0
 flat in vec4 vPattern;
 #endif
-flat in vec4 vColor;
-flat in float vReceive;
+#if PATTERN != 0
+flat in vec3 vColor;
+#endif
+#if !OPAQUE
+flat in float vAlpha;
+#endif
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform vec3 uLightColor;
@@ -204,6 +220,14 @@ float vnoise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
 #endif
+#if PATTERN == 3
+// sin(x) to within 0.001: a parabola per half period, refined once.
+float wsin(float x) {
+  float u = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;
+  float s = 4.0 * u * (1.0 - abs(u));
+  return s + 0.225 * s * (abs(s) - 1.0);
+}
+#endif
 #if PATTERN != 0
 float patternMask() {
 #if PATTERN == 1
@@ -218,11 +242,11 @@ float patternMask() {
 #elif PATTERN == 3
   // Rings about the grain (along x), wavering, with fine fibres.
   vec3 p = vLocal;
-  float warp = sin(p.x * 1.3 + sin(p.z * 0.9) * 1.7) * 0.3 + sin(p.y * 2.3 + p.x * 0.4) * 0.12;
+  float warp = wsin(p.x * 1.3 + wsin(p.z * 0.9) * 1.7) * 0.3 + wsin(p.y * 2.3 + p.x * 0.4) * 0.12;
   float r = length(p.yz * vec2(1.0, 0.35)) + warp;
-  float rings = 0.5 + 0.5 * sin(r * 12.0);
+  float rings = 0.5 + 0.5 * wsin(r * 12.0);
   rings *= rings;
-  float fibre = 0.5 + 0.5 * sin(p.z * 61.0 + p.y * 43.0 + sin(p.x * 3.0) * 2.0);
+  float fibre = 0.5 + 0.5 * wsin(p.z * 61.0 + p.y * 43.0 + wsin(p.x * 3.0) * 2.0);
   return clamp(rings * 0.55 + fibre * 0.18, 0.0, 1.0);
 #elif PATTERN == 4
   float d = length(fract(vPatternUv) - 0.5);
@@ -235,9 +259,8 @@ float patternMask() {
 }
 #endif
 void main() {
-  vec3 base = vColor.rgb;
 #if PATTERN != 0
-  base = mix(base, vPattern.rgb, patternMask() * vPattern.a);
+  vec3 base = mix(vColor, vPattern.rgb, patternMask() * vPattern.a);
 #endif
   // Soft shadow: bilinear comparisons around the point (how many is the
   // quality setting). Outside the map the border reads as lit.
@@ -259,7 +282,6 @@ void main() {
 #else
   float sh = 1.0;
 #endif
-  sh = mix(1.0, sh, vReceive);
 #if PATTERN == 0
   vec3 col = vUnshadowed + vSunlit * sh;
 #else
@@ -269,7 +291,11 @@ void main() {
   // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
   col = min(col, 0.6) + e - e * e * 0.625;
-  fragColor = vec4(col * vColor.a, vColor.a);
+#if OPAQUE
+  fragColor = vec4(col, 1.0);
+#else
+  fragColor = vec4(col * vAlpha, vAlpha);
+#endif
 }
 )";
 
@@ -425,6 +451,13 @@ constexpr float kRoundTinyBelowPixels = 2;
 // go into the occlusion map, the biggest first.
 constexpr float kOccluderPixels = 48;
 constexpr size_t kMaxOccluders = 48;
+// Shadow casters smaller than this (bounding radius, shadow map texels) are
+// drawn into the map with their coarsest mesh: the silhouette is then off
+// by well under a texel, less than the shadow's filtering blurs.
+constexpr float kShadowCoarseBelowTexels = 5;
+// Opaque batches queued between flushes (see the main pass).
+constexpr int kBatchesPerFlush = 6;
+
 
 }  // namespace
 
@@ -441,8 +474,8 @@ glm::mat4 ViewSetup::projection() const {
                           std::max(farClip, nearClip + 1e-3f));
 }
 
-std::string variant(const char* src, int shape, int pattern, int taps = 1) {
-  return std::string("#version 330 core\n#define TAPS ") + std::to_string(taps) + "\n#define ROUNDED " + std::to_string(shape) + "\n#define PATTERN " +
+std::string variant(const char* src, int shape, int pattern, int taps = 1, bool opaque = false) {
+  return std::string("#version 330 core\n#define OPAQUE ") + (opaque ? "1" : "0") + "\n#define TAPS " + std::to_string(taps) + "\n#define ROUNDED " + std::to_string(shape) + "\n#define PATTERN " +
          std::to_string(pattern) + "\n" + src;
 }
 
@@ -476,17 +509,12 @@ void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, const
 struct Renderer3D::Impl {
   // Made on first use: most scenes use a few of the patterns.
   // By shape: plain, rounded box, plane (lit from both sides).
-  std::optional<Program> mesh[3][kPatterns];
-  int meshTaps = 0;
+  std::optional<Program> mesh[5][2][3][kPatterns];  // by taps, opaque, shape, pattern
   std::optional<Program> shadow[2];
-  Program& meshProgram(int shape, int pattern, int taps) {
-    if (taps != meshTaps) {
-      for (auto& byPattern : mesh)
-        for (auto& p : byPattern) p.reset();
-      meshTaps = taps;
-    }
-    auto& p = mesh[shape][pattern];
-    if (!p) p.emplace("mesh", variant(kMeshVs, shape, pattern, taps).c_str(), variant(kMeshFs, shape, pattern, taps).c_str());
+  Program& meshProgram(int shape, int pattern, int taps, bool opaque) {
+    auto& p = mesh[taps][opaque][shape][pattern];
+    if (!p)
+      p.emplace("mesh", variant(kMeshVs, shape, pattern, taps, opaque).c_str(), variant(kMeshFs, shape, pattern, taps, opaque).c_str());
     return *p;
   }
   Program& shadowProgram(bool rounded) {
@@ -822,7 +850,9 @@ void Renderer3D::draw(GLuint target) {
     float nearest;  // depth of its nearest instance
   };
   std::array<std::vector<Batch>, kKinds> batches;
-  std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{};
+  // Casters of each kind go coarsest first: the first *Coarse of them are
+  // drawn with the coarsest mesh.
+  std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{}, stillCoarse{}, movingCoarse{};
   uint64_t stillKey = 1469598103934665603ull;
   bool anyStill = false, anyMoving = false;
   TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
@@ -964,14 +994,28 @@ void Renderer3D::draw(GLuint target) {
     stats_.instances += static_cast<int>(clear.size());
     stillFirst[k] = buffer.size();
     stillCount[k] = stillCasters.size();
-    for (auto* p : stillCasters) {
+    // Small casters (in shadow map texels) cast the same soft shadow with
+    // the coarsest mesh, and a software rasteriser pays for each triangle.
+    const float coarseRadius = kShadowCoarseBelowTexels * texelWorld;
+    auto coarseFirst = [&](std::vector<Sortable*>& casters) {
+      return static_cast<size_t>(std::stable_partition(casters.begin(), casters.end(), [&](const Sortable* p) { return p->radius < coarseRadius; }) -
+                                 casters.begin());
+    };
+    stillCoarse[k] = coarseFirst(stillCasters);
+    movingCoarse[k] = coarseFirst(movingCasters);
+    auto pushCaster = [&](const Sortable* p, bool coarse) {
       buffer.push_back(p->gpu);
+      if (coarse && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+    };
+    for (size_t i = 0; i < stillCasters.size(); ++i) {
+      const Sortable* p = stillCasters[i];
+      pushCaster(p, i < stillCoarse[k]);
       stillKey = mixHash(stillKey, &p->key, sizeof p->key);
       stillKey = mixHash(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
     }
     movingFirst[k] = buffer.size();
     movingCount[k] = movingCasters.size();
-    for (auto* p : movingCasters) buffer.push_back(p->gpu);
+    for (size_t i = 0; i < movingCasters.size(); ++i) pushCaster(movingCasters[i], i < movingCoarse[k]);
     anyStill |= !stillCasters.empty();
     anyMoving |= !movingCasters.empty();
     stats_.shadowCasters += static_cast<int>(stillCasters.size() + movingCasters.size());
@@ -994,23 +1038,29 @@ void Renderer3D::draw(GLuint target) {
     glPolygonOffset(1.6f, 2.0f);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
     // Coarse meshes are plenty for soft shadows.
-    auto drawCasters = [&](const std::array<size_t, kKinds>& first, const std::array<size_t, kKinds>& count) {
+    auto drawCasters = [&](const std::array<size_t, kKinds>& first, const std::array<size_t, kKinds>& count,
+                           const std::array<size_t, kKinds>& coarse) {
       for (int k = 0; k < kKinds; ++k) {
         if (!count[k]) continue;
         Program& prog = d.shadowProgram(k == static_cast<int>(MeshKind::RoundedBox));
         prog.use();
         prog.set("uLightViewProj", lightViewProj);
         MeshGl& m = d.meshes[k];
-        glBindVertexArray(m.lod[1].vao);
-        Impl::pointInstances(m, first[k]);
-        glDrawElementsInstanced(GL_TRIANGLES, m.lod[1].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count[k]));
-        ++stats_.drawCalls;
+        const size_t parts[2][2] = {{first[k], coarse[k]}, {first[k] + coarse[k], count[k] - coarse[k]}};
+        for (int part = 0; part < 2; ++part) {
+          if (!parts[part][1]) continue;
+          const LodGl& g = m.lod[part == 0 ? 2 : 1];
+          glBindVertexArray(g.vao);
+          Impl::pointInstances(m, parts[part][0]);
+          glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(parts[part][1]));
+          ++stats_.drawCalls;
+        }
       }
     };
     if (stillKey != d.staticKey) {
       glBindFramebuffer(GL_FRAMEBUFFER, d.staticFbo);
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawCasters(stillFirst, stillCount);
+      drawCasters(stillFirst, stillCount, stillCoarse);
       d.staticKey = stillKey;
       ++stats_.staticShadowRedraws;
     }
@@ -1028,7 +1078,7 @@ void Renderer3D::draw(GLuint target) {
         glDisable(GL_SCISSOR_TEST);
       }
       glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-      drawCasters(movingFirst, movingCount);
+      drawCasters(movingFirst, movingCount, movingCoarse);
       d.shadowValid = true;
       d.shadowBase = stillKey;
       d.touched = movingRect;
@@ -1036,6 +1086,10 @@ void Renderer3D::draw(GLuint target) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
   }
+  // A threaded software rasteriser starts on what is flushed while the
+  // rest is still being set up: the shadow map first, then the opaque
+  // meshes a few batches at a time.
+  glFlush();
 
   // The sky: rows of the colour of the view ray through them, drawn with
   // the simplest shader there is, after the opaque meshes and behind them
@@ -1112,8 +1166,9 @@ void Renderer3D::draw(GLuint target) {
   auto shapeOf = [](int kind) {
     return kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : kind == static_cast<int>(MeshKind::Plane) ? 2 : 0;
   };
-  auto useMesh = [&](int shape, int pattern) -> Program& {
-    Program& prog = d.meshProgram(shape, pattern, shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0);
+  auto useMesh = [&](int shape, int pattern, bool opaque) -> Program& {
+    int taps = shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0;
+    Program& prog = d.meshProgram(shape, pattern, taps, opaque);
     if (&prog == current) return prog;
     current = &prog;
     prog.use();
@@ -1140,11 +1195,14 @@ void Renderer3D::draw(GLuint target) {
   for (int k = 0; k < kKinds; ++k)
     for (const Batch& b : batches[k]) order.push_back({b.nearest, {k, &b}});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int batchNo = 0;
   for (const auto& [depth, kb] : order) {
+    if (batchNo > 0 && batchNo % kBatchesPerFlush == 0) glFlush();
+    ++batchNo;
     const int k = kb.first;
     const Batch& b = *kb.second;
     MeshGl& m = d.meshes[k];
-    useMesh(shapeOf(k), b.pattern);
+    useMesh(shapeOf(k), b.pattern, true);
     // A plane is one-sided in the data but should read from below too.
     if (static_cast<MeshKind>(k) == MeshKind::Plane) glDisable(GL_CULL_FACE);
     glBindVertexArray(m.lod[b.lod].vao);
@@ -1168,7 +1226,7 @@ void Renderer3D::draw(GLuint target) {
     current = nullptr;
     for (const Transparent& t : transparents) {
       MeshGl& m = d.meshes[t.kind];
-      useMesh(shapeOf(t.kind), t.pattern);
+      useMesh(shapeOf(t.kind), t.pattern, false);
       glBindVertexArray(m.lod[0].vao);
       Impl::pointInstances(m, t.index);
       glDrawElementsInstanced(GL_TRIANGLES, m.lod[0].indexCount, GL_UNSIGNED_INT, nullptr, 1);
