@@ -41,6 +41,7 @@ struct Sortable {
   bool transparent = false;
   bool still = false;  // in the same place as last frame
   bool inView = false;
+  int detail = 0;  // mesh detail, for a transparent one
 };
 
 // Where an instance was last frame, to tell still casters from moving ones.
@@ -862,6 +863,7 @@ void Renderer3D::draw(GLuint target) {
     size_t index;
     float depth;
     int pattern;
+    int lod;
   };
   std::vector<Transparent> transparents;
   std::vector<GpuInstance> buffer;
@@ -954,21 +956,24 @@ void Renderer3D::draw(GLuint target) {
         continue;
       }
       const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
+      // The coarser meshes where they look the same (see kCoarseBelowPixels).
+      auto detailOf = [&] {
+        const float perPixel = std::max(it.depth, 1e-3f) / pixelsPerUnit;  // world units per pixel there
+        if (k == static_cast<int>(MeshKind::RoundedBox)) {
+          const float r = it.gpu.size.w / perPixel;
+          return r < kRoundTinyBelowPixels ? 2 : r < kRoundCoarseBelowPixels ? 1 : 0;
+        }
+        const float r = it.radius / perPixel;
+        return r < kTinyBelowPixels ? 2 : r < kCoarseBelowPixels ? 1 : 0;
+      };
       if (it.transparent) {
+        // A mirrored one keeps the detailed mesh, as the mirrored batches do.
+        it.detail = it.mirrored ? 0 : detailOf();
         clear.push_back(&it);
       } else if (it.mirrored) {
         lists[kMirroredList][pattern].push_back(&it);
       } else {
-        const float perPixel = std::max(it.depth, 1e-3f) / pixelsPerUnit;  // world units per pixel there
-        int detail;
-        if (k == static_cast<int>(MeshKind::RoundedBox)) {
-          const float r = it.gpu.size.w / perPixel;
-          detail = r < kRoundTinyBelowPixels ? 2 : r < kRoundCoarseBelowPixels ? 1 : 0;
-        } else {
-          const float r = it.radius / perPixel;
-          detail = r < kTinyBelowPixels ? 2 : r < kCoarseBelowPixels ? 1 : 0;
-        }
-        lists[detail][pattern].push_back(&it);
+        lists[detailOf()][pattern].push_back(&it);
       }
     }
     // Near first, so the depth test rejects hidden pixels before shading.
@@ -988,8 +993,10 @@ void Renderer3D::draw(GLuint target) {
         stats_.triangles += static_cast<int>(batch.size()) * d.meshes[k].lod[detail].indexCount / 3;
       }
     for (auto* p : clear) {
-      transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1)});
+      transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1), p->detail});
       buffer.push_back(p->gpu);
+      if (p->detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+      stats_.triangles += d.meshes[k].lod[p->detail].indexCount / 3;
     }
     stats_.instances += static_cast<int>(clear.size());
     stillFirst[k] = buffer.size();
@@ -1227,9 +1234,10 @@ void Renderer3D::draw(GLuint target) {
     for (const Transparent& t : transparents) {
       MeshGl& m = d.meshes[t.kind];
       useMesh(shapeOf(t.kind), t.pattern, false);
-      glBindVertexArray(m.lod[0].vao);
+      const LodGl& g = m.lod[t.lod];
+      glBindVertexArray(g.vao);
       Impl::pointInstances(m, t.index);
-      glDrawElementsInstanced(GL_TRIANGLES, m.lod[0].indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
       ++stats_.drawCalls;
     }
     glDisable(GL_CULL_FACE);
