@@ -42,6 +42,7 @@ struct Sortable {
   bool still = false;  // in the same place as last frame
   bool inView = false;
   int detail = 0;  // mesh detail, for a transparent one
+  int slice = 0;   // depth slice (see kSliceDepthRatio)
 };
 
 // Where an instance was last frame, to tell still casters from moving ones.
@@ -456,6 +457,11 @@ constexpr size_t kMaxOccluders = 48;
 // drawn into the map with their coarsest mesh: the silhouette is then off
 // by well under a texel, less than the shadow's filtering blurs.
 constexpr float kShadowCoarseBelowTexels = 5;
+// The opaque meshes are drawn by depth slices, near to far, each slice
+// spanning this ratio of depths; within a slice they go by batch. So a wall
+// is drawn after the shelves before it, and the rasteriser rejects what they
+// cover instead of shading it and then shading the shelves over it.
+constexpr float kSliceDepthRatio = 4.0f;
 // Opaque batches queued between flushes (see the main pass).
 constexpr int kBatchesPerFlush = 6;
 
@@ -849,6 +855,7 @@ void Renderer3D::draw(GLuint target) {
     bool mirrored;
     int pattern;
     float nearest;  // depth of its nearest instance
+    int slice;
   };
   std::array<std::vector<Batch>, kKinds> batches;
   // Casters of each kind go coarsest first: the first *Coarse of them are
@@ -867,6 +874,7 @@ void Renderer3D::draw(GLuint target) {
   };
   std::vector<Transparent> transparents;
   std::vector<GpuInstance> buffer;
+  const float sliceNear = std::max(d.view.nearClip, 1e-3f), sliceScale = 1.0f / std::log(kSliceDepthRatio);
   const float pixelsPerUnit = d.view.height / (2 * std::tan(glm::radians(std::clamp(d.view.fieldOfView, 1.0f, 179.0f)) * 0.5f));
   // --- what the view sees, less what hides behind the big flat surfaces
   // (see OcclusionMap): the biggest boxes and planes on screen go into the
@@ -883,6 +891,7 @@ void Renderer3D::draw(GLuint target) {
         it.inView = visible(it.center, it.radius);
         if (!it.inView) continue;
         it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
+        it.slice = static_cast<int>(std::floor(std::log(std::max(it.depth, sliceNear) / sliceNear) * sliceScale));
         const auto kind = static_cast<MeshKind>(k);
         if (it.transparent || !(kind == MeshKind::Box || kind == MeshKind::RoundedBox || kind == MeshKind::Plane)) continue;
         const float pixels = it.radius * pixelsPerUnit / std::max(it.depth, 1e-3f);
@@ -984,7 +993,11 @@ void Renderer3D::draw(GLuint target) {
         if (batch.empty()) continue;
         std::sort(batch.begin(), batch.end(), nearFirst);
         const int detail = l == kMirroredList ? 0 : l;
-        batches[k].push_back({detail, buffer.size(), batch.size(), l == kMirroredList, pt, batch.front()->depth});
+        for (size_t i = 0; i < batch.size(); ++i) {
+          if (i == 0 || batch[i]->slice != batch[i - 1]->slice)
+            batches[k].push_back({detail, buffer.size() + i, 0, l == kMirroredList, pt, batch[i]->depth, batch[i]->slice});
+          ++batches[k].back().count;
+        }
         for (auto* p : batch) {
           buffer.push_back(p->gpu);
           if (detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
@@ -1196,12 +1209,16 @@ void Renderer3D::draw(GLuint target) {
   };
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowsOn ? d.shadowTex : d.litTex);
-  // Batches nearest first, so that far ones (walls, floors) mostly fail
-  // the depth test instead of being shaded and then covered.
+  // Batches by depth slice, then nearest first, so that far ones (walls,
+  // floors) mostly fail the depth test instead of being shaded and then
+  // covered.
   std::vector<std::pair<float, std::pair<int, const Batch*>>> order;
   for (int k = 0; k < kKinds; ++k)
     for (const Batch& b : batches[k]) order.push_back({b.nearest, {k, &b}});
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    const int sa = a.second.second->slice, sb = b.second.second->slice;
+    return sa != sb ? sa < sb : a.first < b.first;
+  });
   int batchNo = 0;
   for (const auto& [depth, kb] : order) {
     if (batchNo > 0 && batchNo % kBatchesPerFlush == 0) glFlush();
