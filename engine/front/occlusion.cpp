@@ -169,6 +169,16 @@ void OcclusionMap::addBox(const glm::vec4& m0, const glm::vec4& m1, const glm::v
 }
 
 bool OcclusionMap::hides(const glm::vec3* corners, int count) const {
+  CellRect open, all;
+  return scan(corners, count, true, open, all) && open.empty();
+}
+
+bool OcclusionMap::openCells(const glm::vec3* corners, int count, CellRect& open, CellRect& all) const {
+  open = all = CellRect{};
+  return scan(corners, count, false, open, all);
+}
+
+bool OcclusionMap::scan(const glm::vec3* corners, int count, bool stopAtOpen, CellRect& open, CellRect& all) const {
   if (added_ == 0 || count != 8) return false;
   glm::vec3 center(0);
   for (int i = 0; i < 8; ++i) center += corners[i] * 0.125f;
@@ -233,12 +243,19 @@ bool OcclusionMap::hides(const glm::vec3* corners, int count) const {
                      static_cast<float>((cy + 1) * kCell)))
             continue;
           const size_t cell = static_cast<size_t>(cy) * cols_ + cx;
-          if (!(far_[cell] < kEmpty)) return false;
-          const float x0 = std::max(flo.x, static_cast<float>(cx * kCell)), x1 = std::min(fhi.x, static_cast<float>((cx + 1) * kCell));
-          const glm::vec3& c = plane_[cell];
-          for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x0, y1), glm::vec2(x1, y1)}) {
-            const float face = ga * v.x + gb * v.y + gc, surface = c.x * v.x + c.y * v.y + c.z;
-            if (!(surface > face * (1 + kMargin))) return false;
+          all.add(cx, cy);
+          bool behind = far_[cell] < kEmpty;
+          if (behind) {
+            const float x0 = std::max(flo.x, static_cast<float>(cx * kCell)), x1 = std::min(fhi.x, static_cast<float>((cx + 1) * kCell));
+            const glm::vec3& c = plane_[cell];
+            for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x0, y1), glm::vec2(x1, y1)}) {
+              const float face = ga * v.x + gb * v.y + gc, surface = c.x * v.x + c.y * v.y + c.z;
+              if (!(surface > face * (1 + kMargin))) behind = false;
+            }
+          }
+          if (!behind) {
+            open.add(cx, cy);
+            if (stopAtOpen) return true;
           }
         }
       }

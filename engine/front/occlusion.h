@@ -13,6 +13,7 @@
 // cell it may touch. Depths are distances along the view direction (clip
 // w), which a 24-bit depth buffer tells apart more finely than the margin
 // used here.
+#include <algorithm>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,24 @@ class OcclusionMap {
   // corner i has the high x if i & 1, high y if i & 2, high z if i & 4) is
   // behind the surfaces drawn so far.
   bool hides(const glm::vec3* corners, int count) const;
+  // Cells of the map (x0, y0 inclusive, x1, y1 exclusive).
+  struct CellRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    void add(int x, int y) {
+      if (empty()) {
+        *this = {x, y, x + 1, y + 1};
+        return;
+      }
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+    }
+  };
+  // The same test cell by cell: `all` bounds the cells the box may touch,
+  // `open` those where it is not wholly behind the surfaces drawn so far
+  // (outside `open` the depth test would reject all of it). False when no
+  // face of the box could be tested (then nothing is known).
+  bool openCells(const glm::vec3* corners, int count, CellRect& open, CellRect& all) const;
 
   int columns() const { return cols_; }
   int rows() const { return rows_; }
@@ -44,6 +63,7 @@ class OcclusionMap {
   int polygonsAdded() const { return added_; }
 
  private:
+  bool scan(const glm::vec3* corners, int count, bool stopAtOpen, CellRect& open, CellRect& all) const;
   static constexpr float kEmpty = 3.0e38f;
   glm::mat4 viewProj_{1};
   glm::vec3 eye_{0};

@@ -462,6 +462,10 @@ constexpr float kShadowCoarseBelowTexels = 5;
 // is drawn after the shelves before it, and the rasteriser rejects what they
 // cover instead of shading it and then shading the shelves over it.
 constexpr float kSliceDepthRatio = 4.0f;
+// A mesh big on screen (see kOccluderPixels) is drawn on its own, scissored
+// to the cells of the occlusion map where it is not hidden, when those span
+// less than this share of the cells it touches.
+constexpr float kScissorBelowShare = 0.8f;
 // Opaque batches queued between flushes (see the main pass).
 constexpr int kBatchesPerFlush = 6;
 
@@ -856,6 +860,9 @@ void Renderer3D::draw(GLuint target) {
     int pattern;
     float nearest;  // depth of its nearest instance
     int slice;
+    // A big mesh the occlusion map hides in part is drawn alone, within
+    // the map's cells where it is not hidden (empty: no scissor).
+    OcclusionMap::CellRect open{};
   };
   std::array<std::vector<Batch>, kKinds> batches;
   // Casters of each kind go coarsest first: the first *Coarse of them are
@@ -915,6 +922,15 @@ void Renderer3D::draw(GLuint target) {
       }
     }
   }
+  auto openCells = [&](int k, const Sortable& it, OcclusionMap::CellRect& open, OcclusionMap::CellRect& all) {
+    const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec4 p(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1);
+      corners[i] = {glm::dot(it.gpu.m0, p), glm::dot(it.gpu.m1, p), glm::dot(it.gpu.m2, p)};
+    }
+    return d.occlusion.openCells(corners, 8, open, all);
+  };
   auto hidden = [&](int k, const Sortable& it) {
     const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
     glm::vec3 corners[8];
@@ -928,12 +944,19 @@ void Renderer3D::draw(GLuint target) {
   // By detail (and a list for the mirrored), by pattern.
   constexpr int kMirroredList = kMeshDetails;
   std::vector<Sortable*> lists[kMeshDetails + 1][kPatterns], clear, stillCasters, movingCasters;
+  struct Scissored {
+    Sortable* it;
+    int detail, pattern;
+    OcclusionMap::CellRect open;
+  };
+  std::vector<Scissored> scissored;
   for (int k = 0; k < kKinds; ++k) {
     auto& list = d.items[k];
     buffer.clear();
     for (auto& byPattern : lists)
       for (auto& l : byPattern) l.clear();
     clear.clear();
+    scissored.clear();
     stillCasters.clear();
     movingCasters.clear();
     for (auto& it : list) {
@@ -982,7 +1005,16 @@ void Renderer3D::draw(GLuint target) {
       } else if (it.mirrored) {
         lists[kMirroredList][pattern].push_back(&it);
       } else {
-        lists[detailOf()][pattern].push_back(&it);
+        const int detail = detailOf();
+        // Big on screen: where the surfaces in front hide a good part of
+        // it, the rasteriser need not go.
+        OcclusionMap::CellRect open, all;
+        if (it.radius * pixelsPerUnit / std::max(it.depth, 1e-3f) >= kOccluderPixels && openCells(k, it, open, all) &&
+            !open.empty() && open.area() < all.area() * kScissorBelowShare) {
+          scissored.push_back({&it, detail, pattern, open});
+          continue;
+        }
+        lists[detail][pattern].push_back(&it);
       }
     }
     // Near first, so the depth test rejects hidden pixels before shading.
@@ -1005,6 +1037,13 @@ void Renderer3D::draw(GLuint target) {
         stats_.instances += static_cast<int>(batch.size());
         stats_.triangles += static_cast<int>(batch.size()) * d.meshes[k].lod[detail].indexCount / 3;
       }
+    for (const Scissored& sc : scissored) {
+      batches[k].push_back({sc.detail, buffer.size(), 1, false, sc.pattern, sc.it->depth, sc.it->slice, sc.open});
+      buffer.push_back(sc.it->gpu);
+      if (sc.detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+      stats_.instances += 1;
+      stats_.triangles += d.meshes[k].lod[sc.detail].indexCount / 3;
+    }
     for (auto* p : clear) {
       transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1), p->detail});
       buffer.push_back(p->gpu);
@@ -1232,7 +1271,13 @@ void Renderer3D::draw(GLuint target) {
     glBindVertexArray(m.lod[b.lod].vao);
     Impl::pointInstances(m, b.first);
     if (b.mirrored) glFrontFace(GL_CCW);
+    if (!b.open.empty()) {
+      constexpr int c = OcclusionMap::kCell;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(viewport[0] + b.open.x0 * c, viewport[1] + b.open.y0 * c, (b.open.x1 - b.open.x0) * c, (b.open.y1 - b.open.y0) * c);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, m.lod[b.lod].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    if (!b.open.empty()) glDisable(GL_SCISSOR_TEST);
     if (b.mirrored) glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
