@@ -466,8 +466,6 @@ constexpr float kSliceDepthRatio = 4.0f;
 // to the cells of the occlusion map where it is not hidden, when those span
 // less than this share of the cells it touches.
 constexpr float kScissorBelowShare = 0.8f;
-// Opaque batches queued between flushes (see the main pass).
-constexpr int kBatchesPerFlush = 6;
 
 
 }  // namespace
@@ -1145,9 +1143,9 @@ void Renderer3D::draw(GLuint target) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_DEPTH_CLAMP);
   }
-  // A threaded software rasteriser starts on what is flushed while the
-  // rest is still being set up: the shadow map first, then the opaque
-  // meshes a few batches at a time.
+  // A threaded software rasteriser starts on the shadow map while the view
+  // is being set up. (Flushing the opaque meshes in parts as well made the
+  // median frame no faster.)
   glFlush();
 
   // The sky: rows of the colour of the view ray through them, drawn with
@@ -1258,10 +1256,7 @@ void Renderer3D::draw(GLuint target) {
     const int sa = a.second.second->slice, sb = b.second.second->slice;
     return sa != sb ? sa < sb : a.first < b.first;
   });
-  int batchNo = 0;
   for (const auto& [depth, kb] : order) {
-    if (batchNo > 0 && batchNo % kBatchesPerFlush == 0) glFlush();
-    ++batchNo;
     const int k = kb.first;
     const Batch& b = *kb.second;
     MeshGl& m = d.meshes[k];
