@@ -56,4 +56,29 @@ TEST(Occlusion, AOneSidedWallSeenFromBehindHidesNothing) {
   EXPECT_TRUE(hidden(viewWithWall({0, 0, -10}, {0, 0, 0}, 3, true), behind));
 }
 
+// A mesh partly behind a wall is drawn only where it shows: the cells left
+// out of its open part must all be ones the wall covers, or a slice of it
+// would vanish.
+TEST(Occlusion, APartlyHiddenBoxIsOpenOnlyWhereItShows) {
+  const OcclusionMap map = viewWithWall({0, 0, 10}, {0, 0, 0}, 3, false);
+  const auto cells = [&](const Box& b, OcclusionMap::CellRect& open, OcclusionMap::CellRect& all) {
+    glm::vec3 c[8];
+    for (int i = 0; i < 8; ++i) c[i] = {i & 1 ? b.hi.x : b.lo.x, i & 2 ? b.hi.y : b.lo.y, i & 4 ? b.hi.z : b.lo.z};
+    return map.openCells(c, 8, open, all);
+  };
+  OcclusionMap::CellRect open, all;
+  ASSERT_TRUE(cells({{-2, -0.5f, -5.5f}, {6, 0.5f, -4.5f}}, open, all));  // sticks out past the right edge
+  EXPECT_FALSE(open.empty());
+  EXPECT_LT(open.area(), all.area());
+  for (int y = all.y0; y < all.y1; ++y)
+    for (int x = all.x0; x < all.x1; ++x)
+      if (x < open.x0 || x >= open.x1 || y < open.y0 || y >= open.y1) {
+        EXPECT_TRUE(map.covered(x, y)) << x << "," << y;
+      }
+  ASSERT_TRUE(cells({{-0.25f, -0.25f, -5.25f}, {0.25f, 0.25f, -4.75f}}, open, all));  // wholly behind
+  EXPECT_TRUE(open.empty());
+  ASSERT_TRUE(cells({{-0.25f, -0.25f, 2.75f}, {0.25f, 0.25f, 3.25f}}, open, all));  // in front
+  EXPECT_EQ(open.area(), all.area());
+}
+
 }  // namespace
