@@ -972,8 +972,6 @@ btVector3 PhysicsWorld::Impl::clearanceFromStatics(const BodyHandle& b) {
   return push.length() > 0.5f ? btVector3(0, 0, 0) : push;
 }
 
-// Marks each held body with joints, and every body jointed to it directly or
-// through others, with that body.
 // The bodies joined to `k` by joints, directly or through others, `k` first.
 std::vector<BodyHandle*> PhysicsWorld::Impl::jointedTo(BodyHandle& k) {
   std::vector<BodyHandle*> reached{&k};
@@ -986,6 +984,8 @@ std::vector<BodyHandle*> PhysicsWorld::Impl::jointedTo(BodyHandle& k) {
   return reached;
 }
 
+// Marks each held body with joints, and every body jointed to it directly or
+// through others, with that body.
 void PhysicsWorld::Impl::markHeld() {
   for (BodyHandle* b : bodies) {
     if (b->heldBy != b) b->heldFor = 0;
