@@ -15,10 +15,15 @@ struct Box {
   glm::vec3 lo, hi;
 };
 
-bool hidden(const OcclusionMap& map, const Box& b) {
-  glm::vec3 c[8];
+// Corner i has the high x if i & 1, high y if i & 2, high z if i & 4.
+void cornersOf(const Box& b, glm::vec3 (&c)[8]) {
   for (int i = 0; i < 8; ++i)
     c[i] = {i & 1 ? b.hi.x : b.lo.x, i & 2 ? b.hi.y : b.lo.y, i & 4 ? b.hi.z : b.lo.z};
+}
+
+bool hidden(const OcclusionMap& map, const Box& b) {
+  glm::vec3 c[8];
+  cornersOf(b, c);
   return map.hides(c, 8);
 }
 
@@ -63,7 +68,7 @@ TEST(Occlusion, APartlyHiddenBoxIsOpenOnlyWhereItShows) {
   const OcclusionMap map = viewWithWall({0, 0, 10}, {0, 0, 0}, 3, false);
   const auto cells = [&](const Box& b, OcclusionMap::CellRect& open, OcclusionMap::CellRect& all) {
     glm::vec3 c[8];
-    for (int i = 0; i < 8; ++i) c[i] = {i & 1 ? b.hi.x : b.lo.x, i & 2 ? b.hi.y : b.lo.y, i & 4 ? b.hi.z : b.lo.z};
+    cornersOf(b, c);
     return map.openCells(c, 8, open, all);
   };
   OcclusionMap::CellRect open, all;
