@@ -168,8 +168,9 @@ TEST(WallGames, EveryLandedHeroLiesStillInOnePieceBeforeItsSummary) {
       EXPECT_LT(lastMoving - held, 3.5) << "hero " << hero << " landing " << landing << ": " << mover
                                         << " still moving when the summary came";
       // The parts give a little at their joints where the floor is in the
-      // way, and come off nowhere.
-      EXPECT_LT(widest, 0.75f) << "hero " << hero << " landing " << landing;
+      // way (up to about 0.4 here), and come off nowhere: joints that let go
+      // from the moment of landing leave limbs 0.6 and more away.
+      EXPECT_LT(widest, 0.55f) << "hero " << hero << " landing " << landing;
       ASSERT_TRUE(g.runUntil([&] { return g.gm().state != 3; }, 20));
     }
   }
