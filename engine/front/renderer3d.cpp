@@ -920,22 +920,23 @@ void Renderer3D::draw(GLuint target) {
       }
     }
   }
-  auto openCells = [&](int k, const Sortable& it, OcclusionMap::CellRect& open, OcclusionMap::CellRect& all) {
+  // The corners of an instance's box in the world, as the occlusion map
+  // takes them.
+  auto cornersOf = [&](int k, const Sortable& it, glm::vec3 (&corners)[8]) {
     const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
-    glm::vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
       const glm::vec4 p(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1);
       corners[i] = {glm::dot(it.gpu.m0, p), glm::dot(it.gpu.m1, p), glm::dot(it.gpu.m2, p)};
     }
+  };
+  auto openCells = [&](int k, const Sortable& it, OcclusionMap::CellRect& open, OcclusionMap::CellRect& all) {
+    glm::vec3 corners[8];
+    cornersOf(k, it, corners);
     return d.occlusion.openCells(corners, 8, open, all);
   };
   auto hidden = [&](int k, const Sortable& it) {
-    const glm::vec3 h = d.meshes[k].halfExtent * glm::vec3(it.gpu.size);
     glm::vec3 corners[8];
-    for (int i = 0; i < 8; ++i) {
-      const glm::vec4 p(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1);
-      corners[i] = {glm::dot(it.gpu.m0, p), glm::dot(it.gpu.m1, p), glm::dot(it.gpu.m2, p)};
-    }
+    cornersOf(k, it, corners);
     return d.occlusion.hides(corners, 8);
   };
 
@@ -950,6 +951,12 @@ void Renderer3D::draw(GLuint target) {
   std::vector<Scissored> scissored;
   for (int k = 0; k < kKinds; ++k) {
     auto& list = d.items[k];
+    // The coarsest rounded-box mesh is a plain box: its instances carry no
+    // corner radius.
+    auto pushInstance = [&](const GpuInstance& g, bool coarsest) {
+      buffer.push_back(g);
+      if (coarsest && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+    };
     buffer.clear();
     for (auto& byPattern : lists)
       for (auto& l : byPattern) l.clear();
@@ -1028,24 +1035,19 @@ void Renderer3D::draw(GLuint target) {
             batches[k].push_back({detail, buffer.size() + i, 0, l == kMirroredList, pt, batch[i]->depth, batch[i]->slice});
           ++batches[k].back().count;
         }
-        for (auto* p : batch) {
-          buffer.push_back(p->gpu);
-          if (detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
-        }
+        for (auto* p : batch) pushInstance(p->gpu, detail == 2);
         stats_.instances += static_cast<int>(batch.size());
         stats_.triangles += static_cast<int>(batch.size()) * d.meshes[k].lod[detail].indexCount / 3;
       }
     for (const Scissored& sc : scissored) {
       batches[k].push_back({sc.detail, buffer.size(), 1, false, sc.pattern, sc.it->depth, sc.it->slice, sc.open});
-      buffer.push_back(sc.it->gpu);
-      if (sc.detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+      pushInstance(sc.it->gpu, sc.detail == 2);
       stats_.instances += 1;
       stats_.triangles += d.meshes[k].lod[sc.detail].indexCount / 3;
     }
     for (auto* p : clear) {
       transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1), p->detail});
-      buffer.push_back(p->gpu);
-      if (p->detail == 2 && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
+      pushInstance(p->gpu, p->detail == 2);
       stats_.triangles += d.meshes[k].lod[p->detail].indexCount / 3;
     }
     stats_.instances += static_cast<int>(clear.size());
@@ -1060,19 +1062,15 @@ void Renderer3D::draw(GLuint target) {
     };
     stillCoarse[k] = coarseFirst(stillCasters);
     movingCoarse[k] = coarseFirst(movingCasters);
-    auto pushCaster = [&](const Sortable* p, bool coarse) {
-      buffer.push_back(p->gpu);
-      if (coarse && k == static_cast<int>(MeshKind::RoundedBox)) buffer.back().size.w = 0;
-    };
     for (size_t i = 0; i < stillCasters.size(); ++i) {
       const Sortable* p = stillCasters[i];
-      pushCaster(p, i < stillCoarse[k]);
+      pushInstance(p->gpu, i < stillCoarse[k]);
       stillKey = mixHash(stillKey, &p->key, sizeof p->key);
       stillKey = mixHash(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
     }
     movingFirst[k] = buffer.size();
     movingCount[k] = movingCasters.size();
-    for (size_t i = 0; i < movingCasters.size(); ++i) pushCaster(movingCasters[i], i < movingCoarse[k]);
+    for (size_t i = 0; i < movingCasters.size(); ++i) pushInstance(movingCasters[i]->gpu, i < movingCoarse[k]);
     anyStill |= !stillCasters.empty();
     anyMoving |= !movingCasters.empty();
     stats_.shadowCasters += static_cast<int>(stillCasters.size() + movingCasters.size());
@@ -1224,8 +1222,7 @@ void Renderer3D::draw(GLuint target) {
     return kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : kind == static_cast<int>(MeshKind::Plane) ? 2 : 0;
   };
   auto useMesh = [&](int shape, int pattern, bool opaque) -> Program& {
-    int taps = shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0;
-    Program& prog = d.meshProgram(shape, pattern, taps, opaque);
+    Program& prog = d.meshProgram(shape, pattern, shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0, opaque);
     if (&prog == current) return prog;
     current = &prog;
     prog.use();

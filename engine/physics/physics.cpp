@@ -515,7 +515,9 @@ struct PhysicsWorld::Impl {
   void removeBody(BodyHandle& b);
   void setKinematicNow(BodyHandle& b);
   void markHeld();
-  std::vector<BodyHandle*> jointedTo(BodyHandle& k);
+  // Held bodies are looked up every step: the list is kept, not remade.
+  std::vector<BodyHandle*> jointed;
+  const std::vector<BodyHandle*>& jointedTo(BodyHandle& k);
   btVector3 clearanceFromStatics(const BodyHandle& b);
   void rebuildOrder();
   void tryBuild(JointHandle& j);
@@ -973,8 +975,9 @@ btVector3 PhysicsWorld::Impl::clearanceFromStatics(const BodyHandle& b) {
 }
 
 // The bodies joined to `k` by joints, directly or through others, `k` first.
-std::vector<BodyHandle*> PhysicsWorld::Impl::jointedTo(BodyHandle& k) {
-  std::vector<BodyHandle*> reached{&k};
+const std::vector<BodyHandle*>& PhysicsWorld::Impl::jointedTo(BodyHandle& k) {
+  std::vector<BodyHandle*>& reached = jointed;
+  reached.assign(1, &k);
   for (size_t i = 0; i < reached.size(); ++i)
     for (const JointHandle* j : joints) {
       if (!j->inWorld || !j->b) continue;
