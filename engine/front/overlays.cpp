@@ -45,12 +45,7 @@ void fullScreen(UiPainter& p, glm::vec2 size, Color top, Color bottom) {
 }  // namespace
 
 void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font) {
-  const VideoPlayer* video = nullptr;
-  for (VideoPlayer* v : rt.scene().findObjectsOfType<VideoPlayer>())
-    if (v->enabled() && v->isPlaying()) {
-      video = v;
-      break;
-    }
+  const VideoPlayer* video = rt.media().playingVideo();
   if (!video) return;
   const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
   const float unit = rt.ui().scaleFactor();

@@ -81,6 +81,26 @@ void MediaSystem::addCamera(VirtualCamera* c) {
   cameras_.emplace_back(c);
 }
 
+void MediaSystem::addVideo(VideoPlayer* v) {
+  videos_.erase(std::remove_if(videos_.begin(), videos_.end(), [&](const Ref<VideoPlayer>& r) { return !r || r.get() == v; }),
+                videos_.end());
+  videos_.emplace_back(v);
+}
+
+const VideoPlayer* MediaSystem::playingVideo() const {
+  const VideoPlayer* found = nullptr;
+  int playing = 0;
+  for (auto& r : videos_)
+    if (const VideoPlayer* v = r.get(); usable(v) && v->isPlaying()) {
+      found = v;
+      ++playing;
+    }
+  if (playing < 2 || !rt_.hasScene()) return found;
+  for (VideoPlayer* v : rt_.scene().findObjectsOfType<VideoPlayer>())
+    if (v->enabled() && v->isPlaying()) return v;
+  return found;
+}
+
 VirtualCamera* MediaSystem::liveCamera() const {
   VirtualCamera* best = nullptr;
   for (auto& r : cameras_) {
@@ -188,6 +208,7 @@ void MediaSystem::afterLateUpdate(double dt) {
 
 void MediaSystem::sceneUnloading(Scene&) {
   cameras_.clear();
+  videos_.clear();
   last_.reset();
   mainCamera_.reset();
   mainSearched_ = false;
@@ -320,6 +341,7 @@ double VideoPlayer::playTime() const {
 }
 
 void VideoPlayer::onEnable() {
+  if (Runtime* rt = runtimeOf(*this)) rt->media().addVideo(this);
   if (playOnAwake) play();
 }
 

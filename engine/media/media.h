@@ -192,6 +192,12 @@ class MediaSystem : public System {
   uint64_t nextActivationSerial() { return ++serial_; }
   // Cameras sign in while enabled (VirtualCamera::onEnable).
   void addCamera(VirtualCamera* c);
+  // Video players sign in the same way, so that the front end finds the
+  // one playing without a walk over the scene every frame.
+  void addVideo(VideoPlayer* v);
+  // The enabled video player that is playing (the first in scene order
+  // when there are several), or nullptr.
+  const VideoPlayer* playingVideo() const;
 
   // The shake offset of a camera's noise at a noise time: smooth and
   // deterministic; zero at amplitude gain 0.
@@ -206,6 +212,7 @@ class MediaSystem : public System {
   CameraPose from_;
   Ref<VirtualCamera> last_;
   std::vector<Ref<VirtualCamera>> cameras_;
+  std::vector<Ref<VideoPlayer>> videos_;
   bool posed_ = false;         // a camera was live in this scene
   bool mainSearched_ = false;
   Ref<GameObject> mainCamera_;

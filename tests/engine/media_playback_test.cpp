@@ -168,12 +168,15 @@ TEST(MediaVideo, PlaysWhenEnabledAndReportsItsEnd) {
   video.loopPointReached.addListener([&] { ++ends; });
   rt.runFor(0.5);
   EXPECT_FALSE(video.isPlaying());
+  EXPECT_EQ(rt.media().playingVideo(), nullptr);
   video.setEnabled(true);
   EXPECT_TRUE(video.isPlaying());
+  EXPECT_EQ(rt.media().playingVideo(), &video);
   rt.runFor(1.0);
   EXPECT_NEAR(video.playTime(), 1.0, 1e-6);
   rt.runFor(1.1);
   EXPECT_FALSE(video.isPlaying());
+  EXPECT_EQ(rt.media().playingVideo(), nullptr);
   EXPECT_EQ(ends, 1);
   rt.runFor(1.0);
   EXPECT_EQ(ends, 1);
@@ -183,6 +186,16 @@ TEST(MediaVideo, PlaysWhenEnabledAndReportsItsEnd) {
   rt.runFor(4.1);
   EXPECT_TRUE(video.isPlaying());
   EXPECT_EQ(ends, 3);
+  // A second player, later in the scene, playing at the same time: the
+  // first one is the one shown.
+  GameObject& secondCam = s.createObject("secondCam");
+  auto& other = secondCam.addComponent<VideoPlayer>();
+  other.play();
+  EXPECT_EQ(rt.media().playingVideo(), &video);
   video.setEnabled(false);
   EXPECT_FALSE(video.isPlaying());
+  EXPECT_EQ(rt.media().playingVideo(), &other);
+  s.destroy(secondCam);
+  rt.runFor(0.1);
+  EXPECT_EQ(rt.media().playingVideo(), nullptr);
 }
