@@ -139,6 +139,7 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
     d.renderer = std::make_unique<Renderer3D>();
     d.renderer->shadowMapSize = d.cfg.shadowMapSize;
     d.painter = std::make_unique<UiPainter>(*d.font);
+    d.painter->setFillInsides(d.cfg.uiFillInsides);
   } catch (...) {
     d.painter.reset();
     d.renderer.reset();

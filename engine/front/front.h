@@ -37,6 +37,9 @@ struct FrontConfig {
   // slow machines: drawn smaller and stretched, under a full-size interface.
   // Hidden windows (screenshots, tests) always draw at full size.
   float renderScale = 1;
+  // The insides of big panels and rectangles drawn with a plain fill: the
+  // same picture, cheaper. Off only to compare the two.
+  bool uiFillInsides = true;
 };
 
 // A frame read back: RGBA rows from the bottom (the UI's screen coordinates).

@@ -93,6 +93,25 @@ void main() {
 }
 )";
 
+// The inside of a panel or rectangle, where every edge, border and shadow
+// term of the full shaders is settled: the colour (vertical gradient), the
+// gloss over the face (vLocal.y is the height on the face) and the drop
+// shadow behind a translucent body.
+const char* kFillFs = R"(
+void main() {
+  vec4 col = vColor;
+  float shine = smoothstep(-0.1, 0.35, vLocal.y) * smoothstep(1.0, 0.5, vLocal.y);
+  col.rgb += vec3(vExtra.w * col.a) * shine;
+  fragColor = col + vColor3 * (1.0 - col.a);
+}
+)";
+
+const char* kFlatFs = R"(
+void main() {
+  fragColor = vColor + vColor3 * (1.0 - vColor.a);
+}
+)";
+
 // A panel or button in one pass: a soft drop shadow, the body with its
 // border, the darker lip below the face (the button's depth) and a gloss on
 // the upper half of the face.
@@ -155,6 +174,8 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
   programs_[kIcon] = Program("ui icon", kUiVs, (std::string(kUiFsHead) + kIconFs).c_str());
   programs_[kText] = Program("ui text", kUiVs, (std::string(kUiFsHead) + kTextFs).c_str());
   programs_[kPanel] = Program("ui panel", kUiVs, (std::string(kUiFsHead) + kPanelFs).c_str());
+  programs_[kFill] = Program("ui fill", kUiVs, (std::string(kUiFsHead) + kFillFs).c_str());
+  programs_[kFlat] = Program("ui flat", kUiVs, (std::string(kUiFsHead) + kFlatFs).c_str());
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -215,18 +236,69 @@ void UiPainter::begin(int width, int height) {
 
 void UiPainter::quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom,
                      Color color2, Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf) {
-  modes_.push_back(mode);
   if (greyed_ > 0) {
     top = grey(top, greyed_);
     bottom = grey(bottom, greyed_);
     color2 = grey(color2, greyed_);
     if (mode == kIcon) extra.x = greyed_;
   }
+  push(mode, x, min, max, uv, bottom, top, color2, color3, shape, extra, -localHalf, localHalf);
+}
+
+void UiPainter::push(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color bottom, Color top,
+                     Color color2, Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localMin, glm::vec2 localMax) {
+  modes_.push_back(mode);
   const glm::vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   const glm::vec2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
-  const glm::vec2 locals[4] = {{-localHalf.x, -localHalf.y}, {localHalf.x, -localHalf.y}, {localHalf.x, localHalf.y}, {-localHalf.x, localHalf.y}};
+  const glm::vec2 locals[4] = {localMin, {localMax.x, localMin.y}, localMax, {localMin.x, localMax.y}};
   for (int i = 0; i < 4; ++i)
     verts_.push_back({x.apply(corners[i]), uvs[i], locals[i], i < 2 ? bottom : top, color2, color3, shape, extra});
+}
+
+namespace {
+
+// Half the side of the largest axis-aligned box inside a rounded box
+// (half extents `half`, corner radius `radius`) shrunk by `inset`.
+glm::vec2 insideHalf(glm::vec2 half, float radius, float inset) {
+  const float r = std::max(radius - inset, 0.0f);
+  return half - glm::vec2(inset + r * (1 - 0.70710678f));
+}
+
+}  // namespace
+
+glm::vec2 UiPainter::Piece::localAt(glm::vec2 p) const {
+  return localMin + (p - min) / glm::max(max - min, glm::vec2(1e-6f)) * (localMax - localMin);
+}
+
+Color UiPainter::Piece::colorAt(float y) const { return glm::mix(bottom, top, (y - min.y) / std::max(max.y - min.y, 1e-6f)); }
+
+void UiPainter::splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::vec2 innerMin, glm::vec2 innerMax,
+                          const Piece* inside) {
+  // The frame around the inside, in four bands, with the full shader.
+  auto part = [&](glm::vec2 a, glm::vec2 b) {
+    if (b.x - a.x <= 0 || b.y - a.y <= 0) return;
+    push(mode, x, a, b, glm::vec4(0), whole.colorAt(a.y), whole.colorAt(b.y), whole.color2, whole.color3, whole.shape, whole.extra,
+         whole.localAt(a), whole.localAt(b));
+  };
+  const glm::vec2 lo = whole.min, hi = whole.max;
+  part(lo, {hi.x, innerMin.y});
+  part({lo.x, innerMax.y}, hi);
+  part({lo.x, innerMin.y}, {innerMin.x, innerMax.y});
+  part({innerMax.x, innerMin.y}, {hi.x, innerMax.y});
+  if (!inside) return;
+  push(inside->extra.w > 0 ? kFill : kFlat, x, innerMin, innerMax, glm::vec4(0), inside->colorAt(innerMin.y),
+       inside->colorAt(innerMax.y), Color(0), inside->color3, glm::vec4(0), inside->extra, inside->localAt(innerMin),
+       inside->localAt(innerMax));
+}
+
+bool UiPainter::insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const {
+  if (!fillInsides_) return false;
+  // An edge's soft band is about one screen pixel wide in layout pixels:
+  // more of them when the element is drawn shrunk.
+  const float s = std::min(std::abs(x.scale.x), std::abs(x.scale.y)) * std::abs(x.pressScale);
+  if (s < 0.25f) return false;
+  margin = 3.0f / s;
+  return innerHalf.x - margin > 6 && innerHalf.y - margin > 6;
 }
 
 void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectStyle& s) {
@@ -236,8 +308,23 @@ void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectSty
   const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
   // The quad reaches past the shape for the soft edge (or, inverted, not at all).
   const float pad = s.invert ? 0.0f : s.softness * 0.5f + 1.5f;
-  quad(kRect, x, min - glm::vec2(pad), max + glm::vec2(pad), glm::vec4(0), s.top, s.bottom, s.borderColor, Color(0),
-       {half.x, half.y, radius, s.softness}, {s.border, s.invert ? 1.0f : 0.0f, 0, 0}, half + glm::vec2(pad));
+  const glm::vec4 shape{half.x, half.y, radius, s.softness}, extra{s.border, s.invert ? 1.0f : 0.0f, 0, 0};
+  // Well inside the edge, its soft band and its border, the shape is its
+  // plain colour (or, inverted, nothing): a cheap fill there.
+  const float edge = std::max(s.softness * 0.5f, s.border);
+  float margin = 0;
+  if (insideWorthSplitting(x, insideHalf(half, radius, edge), margin)) {
+    const glm::vec2 c = (min + max) * 0.5f, in = insideHalf(half, radius, edge + margin);
+    Color top = s.top, bottom = s.bottom, border = s.borderColor;
+    if (greyed_ > 0) top = grey(top, greyed_), bottom = grey(bottom, greyed_), border = grey(border, greyed_);
+    const Piece whole{min - glm::vec2(pad), max + glm::vec2(pad), bottom, top, border, Color(0), shape, extra, -half - glm::vec2(pad),
+                      half + glm::vec2(pad)};
+    const bool clear = s.invert || (top.a <= 0 && bottom.a <= 0);
+    splitQuad(kRect, x, whole, c - in, c + in, clear ? nullptr : &whole);
+    return;
+  }
+  quad(kRect, x, min - glm::vec2(pad), max + glm::vec2(pad), glm::vec4(0), s.top, s.bottom, s.borderColor, Color(0), shape, extra,
+       half + glm::vec2(pad));
 }
 
 void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const PanelStyle& s) {
@@ -248,17 +335,40 @@ void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const Pa
   const float pad = s.shadowBlur * 0.5f + 1.5f;
   const glm::vec2 lo = min - glm::vec2(pad, pad + s.shadowDrop), hi = max + glm::vec2(pad);
   const glm::vec2 c = (min + max) * 0.5f;
-  const glm::vec2 lhalf = (hi - lo) * 0.5f, lc = (hi + lo) * 0.5f - c;
-  const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-  const glm::vec2 locals[4] = {lc + glm::vec2(-lhalf.x, -lhalf.y), lc + glm::vec2(lhalf.x, -lhalf.y), lc + lhalf,
-                               lc + glm::vec2(-lhalf.x, lhalf.y)};
-  modes_.push_back(kPanel);
   // The gradient runs over the body only: extend it to the padded quad.
   const float span = max.y - min.y;
-  auto colorAt = [&](float y) { return glm::mix(s.bottom, s.top, std::clamp((y - min.y) / std::max(span, 1e-3f), -1.0f, 2.0f)); };
-  for (int i = 0; i < 4; ++i)
-    verts_.push_back({x.apply(corners[i]), glm::vec2(0), locals[i], grey(colorAt(corners[i].y), greyed_), grey(s.border, greyed_), s.shadow,
-                      {half.x, half.y, radius, s.borderWidth}, {s.shadowBlur, s.shadowDrop, s.lip, s.gloss}});
+  auto colorAt = [&](float y) {
+    return grey(glm::mix(s.bottom, s.top, std::clamp((y - min.y) / std::max(span, 1e-3f), -1.0f, 2.0f)), greyed_);
+  };
+  const glm::vec4 shape{half.x, half.y, radius, s.borderWidth}, extra{s.shadowBlur, s.shadowDrop, s.lip, s.gloss};
+  const Piece whole{lo, hi, colorAt(lo.y), colorAt(hi.y), grey(s.border, greyed_), s.shadow, shape, extra, lo - c, hi - c};
+  // Inside the face, clear of its rounded corners (and, where the body
+  // lets the shadow through, inside the shadow's solid part), every term
+  // is settled: the gradient, the gloss and the shadow behind.
+  const glm::vec2 fc = c + glm::vec2(0, s.lip * 0.5f);
+  const glm::vec2 fh = glm::max(half - glm::vec2(s.borderWidth, s.borderWidth + s.lip * 0.5f), glm::vec2(0));
+  const float fr = std::max(radius - s.borderWidth, 0.0f);
+  float margin = 0;
+  if (insideWorthSplitting(x, insideHalf(fh, fr, 0), margin)) {
+    const glm::vec2 in = insideHalf(fh, fr, margin);
+    glm::vec2 inMin = fc - in, inMax = fc + in;
+    if ((s.top.a < 1 || s.bottom.a < 1) && s.shadow.a > 0) {
+      const glm::vec2 sc = c - glm::vec2(0, s.shadowDrop), sh = insideHalf(half, radius, s.shadowBlur * 0.5f + margin);
+      inMin = glm::max(inMin, sc - sh);
+      inMax = glm::min(inMax, sc + sh);
+    }
+    if (inMax.x - inMin.x > 8 && inMax.y - inMin.y > 8) {
+      // The inside's local y is the height on the face (0 at its middle, 1 at its top).
+      const float rise = 1.0f / std::max(fh.y, 1.0f);
+      // Colours as the whole quad interpolates them.
+      const Piece inside{inMin, inMax, whole.colorAt(inMin.y), whole.colorAt(inMax.y), Color(0), s.shadow, glm::vec4(0),
+                         glm::vec4(0, 0, 0, s.gloss), {0, (inMin.y - fc.y) * rise}, {0, (inMax.y - fc.y) * rise}};
+      splitQuad(kPanel, x, whole, inMin, inMax, &inside);
+      return;
+    }
+  }
+  push(kPanel, x, lo, hi, glm::vec4(0), whole.bottom, whole.top, whole.color2, whole.color3, shape, extra, whole.localMin,
+       whole.localMax);
 }
 
 int UiPainter::iconSlot(std::string_view name) {

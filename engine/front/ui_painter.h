@@ -65,10 +65,14 @@ class UiPainter {
   // Draws what was queued and clears the queue.
   void flush();
   size_t queuedVertices() const { return verts_.size(); }
+  // The insides of big panels and rectangles are drawn with a plain fill
+  // (the same picture for a fraction of the work: a software rasteriser
+  // pays for every instruction of every pixel). Off only to compare.
+  void setFillInsides(bool on) { fillInsides_ = on; }
   int drawCalls() const { return drawCalls_; }
 
  private:
-  enum Mode { kRect, kIcon, kText, kPanel, kModes };
+  enum Mode { kRect, kIcon, kText, kPanel, kFill, kFlat, kModes };
   struct Vertex {
     glm::vec2 pos;
     glm::vec2 uv;
@@ -86,6 +90,23 @@ class UiPainter {
   void quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom, Color color2,
             Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localHalf);
   void panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const PanelStyle& s);
+  void push(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color bottom, Color top, Color color2,
+            Color color3, glm::vec4 shape, glm::vec4 extra, glm::vec2 localMin, glm::vec2 localMax);
+  // A quad's corners and what its vertices carry (colours already greyed).
+  struct Piece {
+    glm::vec2 min, max;
+    Color bottom, top, color2, color3;
+    glm::vec4 shape, extra;
+    glm::vec2 localMin, localMax;
+    glm::vec2 localAt(glm::vec2 p) const;  // both run linearly over the quad
+    Color colorAt(float y) const;
+  };
+  // `whole` drawn as the frame around [innerMin, innerMax] with its own
+  // shader, and the inside (when given) with the plain fill.
+  void splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::vec2 innerMin, glm::vec2 innerMax, const Piece* inside);
+  // Whether an inside of these half extents is big enough to be worth its
+  // own quad; `margin` is how far from the edge it must keep.
+  bool insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const;
   int iconSlot(std::string_view name);
   void uploadAtlases();
 
@@ -100,6 +121,7 @@ class UiPainter {
   bool iconsDirty_ = false;
   float greyed_ = 0;
   int drawCalls_ = 0;
+  bool fillInsides_ = true;
 };
 
 }  // namespace engine::front

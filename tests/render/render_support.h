@@ -31,7 +31,7 @@ inline bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAN
 struct Rig {
   engine::Runtime rt;
   std::unique_ptr<engine::Front> front;
-  explicit Rig(int w = 540, int h = 960, int msaa = 4)
+  explicit Rig(int w = 540, int h = 960, int msaa = 4, bool fillInsides = true)
       : rt([&] {
           engine::RuntimeConfig c;
           c.screenWidth = w;
@@ -44,6 +44,7 @@ struct Rig {
     fc.height = h;
     fc.hidden = true;
     fc.msaaSamples = msaa;
+    fc.uiFillInsides = fillInsides;
     front = std::make_unique<engine::Front>(rt, fc);
   }
   engine::Pixels frame() {

@@ -24,7 +24,7 @@ bool isBackdrop(glm::u8vec4 c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 // tests draw shows against it.
 struct UiRig : Rig {
   GameObject* canvas;
-  UiRig() {
+  explicit UiRig(bool fillInsides = true) : Rig(540, 960, 4, fillInsides) {
     Scene& s = rt.newEmptyScene();
     canvas = &s.createObject("Canvas");
     canvas->addComponent<Canvas>();
@@ -129,6 +129,48 @@ TEST(RenderUi, EveryPictureDrawsSomething) {
     EXPECT_GT(drawn, 20) << names[i];
   }
   EXPECT_FALSE(log.containsSubstring("unknown picture"));
+}
+
+// The plain fill inside big panels and rectangles is a shortcut, not a
+// look of its own: every picture, also tinted, translucent, greyed out,
+// shrunk, grown and turned, draws the same with it as without it.
+TEST(RenderUi, PlainFilledInsidesLookTheSameAsTheWholeShapes) {
+  REQUIRE_DISPLAY();
+  std::vector<std::string> names;
+  for (auto n : front::panelNames()) names.emplace_back(n);
+  auto draw = [&](bool fill, size_t& vertices) {
+    UiRig rig(fill);
+    rig.canvas->child(0).component<Image>().color = {0.5f, 0.5f, 0.5f, 1};
+    Scene& s = rig.rt.scene();
+    for (size_t i = 0; i < names.size(); ++i) {
+      const glm::vec2 pos(-405 + 270 * static_cast<float>(i % 4), 840 - 210 * static_cast<float>(i / 4));
+      GameObject& o = element(s, rig.canvas, names[i], {0.5f, 0.5f}, {0.5f, 0.5f}, {240, 170}, pos);
+      auto& img = o.addComponent<Image>();
+      img.picture = names[i];
+      switch (i % 5) {
+        case 1: img.color = {1, 0.8f, 0.6f, 0.65f}; break;
+        case 2: o.setLocalScale({0.6f, 0.6f, 1}); o.setLocalEulerAngles({0, 0, 20}); break;
+        case 3: o.setLocalScale({1.2f, 0.9f, 1}); break;
+        case 4: o.addComponent<Button>().interactable = false; break;
+        default: break;
+      }
+    }
+    Pixels px = rig.frame();
+    vertices = rig.front->stats().uiVertices;
+    return px;
+  };
+  size_t filledVertices = 0, wholeVertices = 0;
+  const Pixels filled = draw(true, filledVertices), whole = draw(false, wholeVertices);
+  ASSERT_GT(filledVertices, wholeVertices) << "no inside was filled plainly";
+  ASSERT_EQ(filled.rgba.size(), whole.rgba.size());
+  int worst = 0, off = 0;
+  for (size_t i = 0; i < filled.rgba.size(); ++i) {
+    const int d = std::abs(filled.rgba[i] - whole.rgba[i]);
+    worst = std::max(worst, d);
+    off += d > 1 ? 1 : 0;
+  }
+  EXPECT_LE(worst, 3);
+  EXPECT_LT(off, 50);
 }
 
 namespace {
