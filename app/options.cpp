@@ -38,7 +38,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--size", o.size, "Window size WxH (default 540x960)");
   cli.add_option("--screenshot", o.screenshot, "Render the frame at --at SECONDS to this PNG and exit");
   cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->check(CLI::NonNegativeNumber);
-  cli.add_option("--bench-frames", o.benchFrames, "Draw N frames and print the median frame time")
+  cli.add_option("--bench-frames", o.benchFrames, "Draw N frames (the game advancing by its fixed frame each) and print the median frame time")
       ->check(CLI::PositiveNumber);
 
   cli.add_option("--purchase", o.purchase, "Store sandbox outcome")->check(CLI::IsMember({"complete", "fail", "cancel"}));

@@ -109,7 +109,9 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     prev = now;
     if (i > warmUp) ms.push_back(dt * 1000);
     if (i == warmUp) cpu0 = processCpuMs();
-    rt.frame(i == 0 ? rt.config().frameTime : dt);
+    // The game's own fixed frame each time, so that every run draws the
+    // same frames however fast the machine is.
+    rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
     if (!keepGoing(rt, o)) break;
     front.render();
   }
