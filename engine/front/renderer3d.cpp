@@ -112,6 +112,12 @@ flat out vec3 vColor;
 #if !OPAQUE
 flat out float vAlpha;
 #endif
+// A soft shoulder instead of a hard clip, so that sunlit pale surfaces
+// keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
+vec3 shoulder(vec3 col) {
+  vec3 e = clamp(col - 0.6, 0.0, 0.8);
+  return min(col, 0.6) + e - e * e * 0.625;
+}
 // Everything but the shadow is lit per vertex: a software rasteriser pays
 // for every interpolated value and every instruction of every pixel, and
 // the toy look needs no more than this.
@@ -151,8 +157,11 @@ void main() {
   float receive = iParams.z;
 #if PATTERN == 0
   vec3 sunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
-  vUnshadowed = iColor.rgb * ambient + add + sunlit * (1.0 - receive);
-  vSunlit = sunlit * receive;
+  vec3 dark = iColor.rgb * ambient + add + sunlit * (1.0 - receive);
+  // Both ends through the shoulder here: a pixel in full light or full
+  // shadow gets exactly its colour, one in the penumbra a blend of the two.
+  vUnshadowed = shoulder(dark);
+  vSunlit = shoulder(dark + sunlit * receive) - vUnshadowed;
 #else
   vec2 light = vec2(ndl, spec) * clear;
   vAmbient = ambient + uLightColor * (light.x * (1.0 - receive));
@@ -288,11 +297,11 @@ void main() {
   vec3 col = vUnshadowed + vSunlit * sh;
 #else
   vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
-#endif
-  // A soft shoulder instead of a hard clip, so that sunlit pale surfaces
-  // keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
+  // The shoulder (see the vertex shader), here per pixel: the pattern
+  // changes the colour within a triangle.
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
   col = min(col, 0.6) + e - e * e * 0.625;
+#endif
 #if OPAQUE
   fragColor = vec4(col, 1.0);
 #else
