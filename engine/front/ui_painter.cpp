@@ -274,17 +274,19 @@ Color UiPainter::Piece::colorAt(float y) const { return glm::mix(bottom, top, (y
 
 void UiPainter::splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::vec2 innerMin, glm::vec2 innerMax,
                           const Piece* inside) {
-  // The frame around the inside, in four bands, with the full shader.
-  auto part = [&](glm::vec2 a, glm::vec2 b) {
-    if (b.x - a.x <= 0 || b.y - a.y <= 0) return;
-    push(mode, x, a, b, glm::vec4(0), whole.colorAt(a.y), whole.colorAt(b.y), whole.color2, whole.color3, whole.shape, whole.extra,
-         whole.localAt(a), whole.localAt(b));
-  };
-  const glm::vec2 lo = whole.min, hi = whole.max;
-  part(lo, {hi.x, innerMin.y});
-  part({lo.x, innerMax.y}, hi);
-  part({lo.x, innerMin.y}, {innerMin.x, innerMax.y});
-  part({innerMax.x, innerMin.y}, {hi.x, innerMax.y});
+  // The frame around the inside, with the full shader: the eight other
+  // cells of a 3 x 3 grid, so that every corner is shared whole (no vertex
+  // in the middle of another piece's edge to leave a crack when turned).
+  const float xs[4] = {whole.min.x, innerMin.x, innerMax.x, whole.max.x};
+  const float ys[4] = {whole.min.y, innerMin.y, innerMax.y, whole.max.y};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1) continue;
+      const glm::vec2 a(xs[col], ys[row]), b(xs[col + 1], ys[row + 1]);
+      if (b.x - a.x <= 0 || b.y - a.y <= 0) continue;
+      push(mode, x, a, b, glm::vec4(0), whole.colorAt(a.y), whole.colorAt(b.y), whole.color2, whole.color3, whole.shape,
+           whole.extra, whole.localAt(a), whole.localAt(b));
+    }
   if (!inside) return;
   push(inside->extra.w > 0 ? kFill : kFlat, x, innerMin, innerMax, glm::vec4(0), inside->colorAt(innerMin.y),
        inside->colorAt(innerMax.y), Color(0), inside->color3, glm::vec4(0), inside->extra, inside->localAt(innerMin),
