@@ -66,6 +66,16 @@ uint64_t mixHash(uint64_t h, const void* data, size_t n) {
 // ROUNDED (the rounded-box placement) and PATTERN (0 none .. 5 noise). The
 // software rasteriser runs both sides of every branch, so each material
 // pattern gets a program of its own instead of a branch.
+// Both mesh shaders have it: a soft shoulder instead of a hard clip, so
+// that sunlit pale surfaces keep their texture: above 0.6 the rest is
+// eased into 0.6..1 (full at 1.4).
+const char* kShoulder = R"(
+vec3 shoulder(vec3 col) {
+  vec3 e = clamp(col - 0.6, 0.0, 0.8);
+  return min(col, 0.6) + e - e * e * 0.625;
+}
+)";
+
 const char* kMeshVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -112,12 +122,6 @@ flat out vec3 vColor;
 #if !OPAQUE
 flat out float vAlpha;
 #endif
-// A soft shoulder instead of a hard clip, so that sunlit pale surfaces
-// keep their texture: above 0.6 the rest is eased into 0.6..1 (full at 1.4).
-vec3 shoulder(vec3 col) {
-  vec3 e = clamp(col - 0.6, 0.0, 0.8);
-  return min(col, 0.6) + e - e * e * 0.625;
-}
 // Everything but the shadow is lit per vertex: a software rasteriser pays
 // for every interpolated value and every instruction of every pixel, and
 // the toy look needs no more than this.
@@ -297,10 +301,8 @@ void main() {
   vec3 col = vUnshadowed + vSunlit * sh;
 #else
   vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
-  // The shoulder (see the vertex shader), here per pixel: the pattern
-  // changes the colour within a triangle.
-  vec3 e = clamp(col - 0.6, 0.0, 0.8);
-  col = min(col, 0.6) + e - e * e * 0.625;
+  // Here per pixel: the pattern changes the colour within a triangle.
+  col = shoulder(col);
 #endif
 #if OPAQUE
   fragColor = vec4(col, 1.0);
@@ -532,7 +534,8 @@ struct Renderer3D::Impl {
   Program& meshProgram(int shape, int pattern, int taps, bool opaque) {
     auto& p = mesh[taps][opaque][shape][pattern];
     if (!p)
-      p.emplace("mesh", variant(kMeshVs, shape, pattern, taps, opaque).c_str(), variant(kMeshFs, shape, pattern, taps, opaque).c_str());
+      p.emplace("mesh", variant((std::string(kShoulder) + kMeshVs).c_str(), shape, pattern, taps, opaque).c_str(),
+                variant((std::string(kShoulder) + kMeshFs).c_str(), shape, pattern, taps, opaque).c_str());
     return *p;
   }
   Program& shadowProgram(bool rounded) {

@@ -272,6 +272,12 @@ glm::vec2 UiPainter::Piece::localAt(glm::vec2 p) const {
 
 Color UiPainter::Piece::colorAt(float y) const { return glm::mix(bottom, top, (y - min.y) / std::max(max.y - min.y, 1e-6f)); }
 
+void UiPainter::pushPart(Mode mode, const Xform& x, const Piece& piece, glm::vec2 a, glm::vec2 b) {
+  if (b.x - a.x <= 0 || b.y - a.y <= 0) return;
+  push(mode, x, a, b, glm::vec4(0), piece.colorAt(a.y), piece.colorAt(b.y), piece.color2, piece.color3, piece.shape, piece.extra,
+       piece.localAt(a), piece.localAt(b));
+}
+
 void UiPainter::splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::vec2 innerMin, glm::vec2 innerMax,
                           const Piece* inside) {
   // The frame around the inside, with the full shader: the eight other
@@ -280,17 +286,9 @@ void UiPainter::splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::ve
   const float xs[4] = {whole.min.x, innerMin.x, innerMax.x, whole.max.x};
   const float ys[4] = {whole.min.y, innerMin.y, innerMax.y, whole.max.y};
   for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      if (row == 1 && col == 1) continue;
-      const glm::vec2 a(xs[col], ys[row]), b(xs[col + 1], ys[row + 1]);
-      if (b.x - a.x <= 0 || b.y - a.y <= 0) continue;
-      push(mode, x, a, b, glm::vec4(0), whole.colorAt(a.y), whole.colorAt(b.y), whole.color2, whole.color3, whole.shape,
-           whole.extra, whole.localAt(a), whole.localAt(b));
-    }
-  if (!inside) return;
-  push(inside->extra.w > 0 ? kFill : kFlat, x, innerMin, innerMax, glm::vec4(0), inside->colorAt(innerMin.y),
-       inside->colorAt(innerMax.y), Color(0), inside->color3, glm::vec4(0), inside->extra, inside->localAt(innerMin),
-       inside->localAt(innerMax));
+    for (int col = 0; col < 3; ++col)
+      if (row != 1 || col != 1) pushPart(mode, x, whole, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]});
+  if (inside) pushPart(inside->extra.w > 0 ? kFill : kFlat, x, *inside, innerMin, innerMax);
 }
 
 bool UiPainter::insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const {
@@ -311,22 +309,20 @@ void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectSty
   // The quad reaches past the shape for the soft edge (or, inverted, not at all).
   const float pad = s.invert ? 0.0f : s.softness * 0.5f + 1.5f;
   const glm::vec4 shape{half.x, half.y, radius, s.softness}, extra{s.border, s.invert ? 1.0f : 0.0f, 0, 0};
+  const Color top = grey(s.top, greyed_), bottom = grey(s.bottom, greyed_);
+  const Piece whole{min - glm::vec2(pad), max + glm::vec2(pad), bottom, top, grey(s.borderColor, greyed_), Color(0), shape, extra,
+                    -half - glm::vec2(pad), half + glm::vec2(pad)};
   // Well inside the edge, its soft band and its border, the shape is its
   // plain colour (or, inverted, nothing): a cheap fill there.
   const float edge = std::max(s.softness * 0.5f, s.border);
   float margin = 0;
   if (insideWorthSplitting(x, insideHalf(half, radius, edge), margin)) {
     const glm::vec2 c = (min + max) * 0.5f, in = insideHalf(half, radius, edge + margin);
-    Color top = s.top, bottom = s.bottom, border = s.borderColor;
-    if (greyed_ > 0) top = grey(top, greyed_), bottom = grey(bottom, greyed_), border = grey(border, greyed_);
-    const Piece whole{min - glm::vec2(pad), max + glm::vec2(pad), bottom, top, border, Color(0), shape, extra, -half - glm::vec2(pad),
-                      half + glm::vec2(pad)};
     const bool clear = s.invert || (top.a <= 0 && bottom.a <= 0);
     splitQuad(kRect, x, whole, c - in, c + in, clear ? nullptr : &whole);
     return;
   }
-  quad(kRect, x, min - glm::vec2(pad), max + glm::vec2(pad), glm::vec4(0), s.top, s.bottom, s.borderColor, Color(0), shape, extra,
-       half + glm::vec2(pad));
+  pushPart(kRect, x, whole, whole.min, whole.max);
 }
 
 void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const PanelStyle& s) {
@@ -369,8 +365,7 @@ void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const Pa
       return;
     }
   }
-  push(kPanel, x, lo, hi, glm::vec4(0), whole.bottom, whole.top, whole.color2, whole.color3, shape, extra, whole.localMin,
-       whole.localMax);
+  pushPart(kPanel, x, whole, lo, hi);
 }
 
 int UiPainter::iconSlot(std::string_view name) {

@@ -101,6 +101,8 @@ class UiPainter {
     glm::vec2 localAt(glm::vec2 p) const;  // both run linearly over the quad
     Color colorAt(float y) const;
   };
+  // The part [a, b] of a piece, its corners' values taken from the piece.
+  void pushPart(Mode mode, const Xform& x, const Piece& piece, glm::vec2 a, glm::vec2 b);
   // `whole` drawn as the frame around [innerMin, innerMax] with its own
   // shader, and the inside (when given) with the plain fill.
   void splitQuad(Mode mode, const Xform& x, const Piece& whole, glm::vec2 innerMin, glm::vec2 innerMax, const Piece* inside);

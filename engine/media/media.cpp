@@ -74,18 +74,21 @@ MediaSystem::MediaSystem(Runtime& rt) : rt_(rt) {}
 
 void MediaSystem::setGlobalVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
-void MediaSystem::addCamera(VirtualCamera* c) {
-  cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(),
-                                [&](const Ref<VirtualCamera>& r) { return !r || r.get() == c; }),
-                 cameras_.end());
-  cameras_.emplace_back(c);
+namespace {
+
+// A component signing in: once, at the end, and the list rid of the
+// destroyed ones while at it.
+template <class T>
+void signIn(std::vector<Ref<T>>& list, T* c) {
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == c; }), list.end());
+  list.emplace_back(c);
 }
 
-void MediaSystem::addVideo(VideoPlayer* v) {
-  videos_.erase(std::remove_if(videos_.begin(), videos_.end(), [&](const Ref<VideoPlayer>& r) { return !r || r.get() == v; }),
-                videos_.end());
-  videos_.emplace_back(v);
-}
+}  // namespace
+
+void MediaSystem::addCamera(VirtualCamera* c) { signIn(cameras_, c); }
+
+void MediaSystem::addVideo(VideoPlayer* v) { signIn(videos_, v); }
 
 const VideoPlayer* MediaSystem::playingVideo() const {
   const VideoPlayer* found = nullptr;
