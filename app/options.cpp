@@ -40,6 +40,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->check(CLI::NonNegativeNumber);
   cli.add_option("--bench-frames", o.benchFrames, "Draw N frames (the game advancing by its fixed frame each) and print the median frame time")
       ->check(CLI::PositiveNumber);
+  cli.add_flag("--swap-frames", o.swapFrames,
+               "Show each frame as soon as it is drawn; on a software renderer the window otherwise shows it while the "
+               "next one is drawn");
 
   cli.add_option("--purchase", o.purchase, "Store sandbox outcome")->check(CLI::IsMember({"complete", "fail", "cancel"}));
   cli.add_option("--ad", o.ad, "Ad sandbox outcome")->check(CLI::IsMember({"finished", "skipped", "failed", "notready"}));

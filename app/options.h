@@ -33,6 +33,7 @@ struct Options {
   std::string screenshot;
   double screenshotAt = 0;
   int benchFrames = 0;
+  bool swapFrames = false;
   // platform sandboxes
   std::string purchase = "complete";  // complete | fail | cancel
   std::string ad = "finished";        // finished | skipped | failed | notready

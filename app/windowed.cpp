@@ -94,6 +94,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.vsync = false;
   fc.audio = false;  // the clips' making would share the cores with the frames
   fc.renderScale = o.renderScale;
+  fc.queueFrames = !o.swapFrames;
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;
@@ -129,6 +130,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
   std::printf("bench: %.2f ms of CPU time per frame\n", cpuPerFrame);
+  if (front.framesQueued()) std::printf("bench: each frame was shown while the next one was drawn (--swap-frames: not)\n");
   if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",
@@ -152,6 +154,7 @@ WindowOptions windowOptionsFrom(const Options& o, const engine::Runtime& rt) {
   w.screenshot = o.screenshot;
   w.screenshotAt = o.screenshotAt;
   w.benchFrames = o.benchFrames;
+  w.swapFrames = o.swapFrames;
   w.screenshotDir = rt.config().dataDir.empty() ? std::filesystem::path("screenshots") : rt.config().dataDir / "screenshots";
   return w;
 }
@@ -166,6 +169,7 @@ int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
   fc.fullscreen = o.fullscreen;
   fc.vsync = o.vsync;
   fc.renderScale = o.renderScale;
+  fc.queueFrames = !o.swapFrames;
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;

@@ -41,6 +41,7 @@ struct WindowOptions {
   // --bench-frames N: draw N frames as fast as possible (no vsync) after a
   // short warm-up, print the median frame time and return.
   int benchFrames = 0;
+  bool swapFrames = false;  // no frame queue on a software renderer
   // Where F12 saves its pictures; default <data folder>/screenshots.
   std::filesystem::path screenshotDir;
   // The achievements and leaderboards the game service's screens list.

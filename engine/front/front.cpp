@@ -18,6 +18,7 @@
 #include "engine/front/input_map.h"
 #include "engine/front/mixer.h"
 #include "engine/front/png.h"
+#include "engine/front/presenter.h"
 #include "engine/front/renderer3d.h"
 #include "engine/front/scene_draw.h"
 #include "engine/front/synth.h"
@@ -65,6 +66,11 @@ struct Front::Impl {
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<RenderTarget> sceneTarget = std::make_unique<RenderTarget>();
   std::unique_ptr<RenderTarget> finalTarget = std::make_unique<RenderTarget>();
+  // With a presenter the frames take turns in two targets: one is read
+  // back while the next is drawn.
+  std::unique_ptr<RenderTarget> spareTarget = std::make_unique<RenderTarget>();
+  std::unique_ptr<FramePresenter> presenter;
+  std::chrono::steady_clock::time_point lastShown{};
   std::unique_ptr<Mixer> mixer;
   std::thread synth;  // makes the clips
   InputMapper inputMap;
@@ -95,6 +101,9 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window surface (see FramePresenter) as the window system's own
+    // image, not a texture drawn by another GL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_InitSubSystem(flags) != 0) throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
   ++gSdlUsers;
@@ -134,6 +143,15 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   d.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
                renderer.find("swrast") != std::string::npos;
 
+  if (d.software && !d.cfg.hidden && d.cfg.queueFrames) {
+    std::string why;
+    d.presenter = FramePresenter::create(d.window, d.gl, why);
+    if (d.presenter)
+      Log::info("frames are shown one behind, while the next is drawn");
+    else
+      Log::info("frames are shown by swapping buffers: " + why);
+  }
+
   try {
     d.font = std::make_unique<FontAtlas>();
     d.renderer = std::make_unique<Renderer3D>();
@@ -143,6 +161,7 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   } catch (...) {
     d.painter.reset();
     d.renderer.reset();
+    d.presenter.reset();
     SDL_GL_DeleteContext(d.gl);
     SDL_DestroyWindow(d.window);
     SDL_QuitSubSystem(flags);
@@ -194,10 +213,12 @@ Front::~Front() {
   }
   d.inputMap.closeAll();
   SDL_GL_MakeCurrent(d.window, d.gl);
+  d.presenter.reset();
   d.painter.reset();
   d.renderer.reset();
   d.sceneTarget.reset();
   d.finalTarget.reset();
+  d.spareTarget.reset();
   SDL_GL_DeleteContext(d.gl);
   SDL_DestroyWindow(d.window);
   Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -310,7 +331,9 @@ void Front::drawFrame(bool toWindow) {
   const float scale = toWindow ? std::clamp(d.cfg.renderScale, 0.25f, 1.0f) : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
-  const bool direct = toWindow && samples == 0;
+  const bool queued = toWindow && d.presenter;
+  const bool direct = toWindow && samples == 0 && !queued;
+  if (queued) std::swap(d.finalTarget, d.spareTarget);
   if (!direct) d.finalTarget->ensure(w, h, 0);
   if (samples || scaled) d.sceneTarget->ensure(sw, sh, samples);
   const GLuint finalFbo = direct ? 0 : d.finalTarget->fbo();
@@ -384,7 +407,10 @@ void Front::drawFrame(bool toWindow) {
 
   d.drawn = true;
   d.drawnDirect = direct;
-  if (toWindow) {
+  if (queued) {
+    if (d.screenshotRequested) d.shot = readPixels();
+    d.presenter->submit(d.finalTarget->colorTexture(), w, h);
+  } else if (toWindow) {
     if (!direct) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -402,7 +428,11 @@ void Front::drawFrame(bool toWindow) {
     glFlush();
   }
   const auto t1 = std::chrono::steady_clock::now();
-  d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  // A queued frame is drawn while the next is laid out: its time is the
+  // time between two frames shown.
+  const auto since = queued && d.lastShown.time_since_epoch().count() ? d.lastShown : t0;
+  d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - since).count();
+  d.lastShown = t1;
   d.frameHistory.push_back(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }
@@ -455,6 +485,18 @@ bool Front::saveScreenshot(const std::string& file) {
   }
   Log::info("screenshot written to " + file);
   return true;
+}
+
+bool Front::framesQueued() const { return impl_->presenter != nullptr; }
+
+void Front::showLatest() {
+  if (impl_->presenter) impl_->presenter->showLatest();
+}
+
+Pixels Front::shownPixels() {
+  Pixels px;
+  if (impl_->presenter) impl_->presenter->readShown(px.width, px.height, px.rgba);
+  return px;
 }
 
 double Front::lastFrameMs() const { return impl_->lastFrameMs; }

@@ -40,6 +40,9 @@ struct FrontConfig {
   // The insides of big panels and rectangles drawn with a plain fill: the
   // same picture, cheaper. Off only to compare the two.
   bool uiFillInsides = true;
+  // A software renderer in a window: the next frame is laid out and queued
+  // while the rasteriser draws this one, which is shown one frame later.
+  bool queueFrames = true;
 };
 
 // A frame read back: RGBA rows from the bottom (the UI's screen coordinates).
@@ -80,6 +83,14 @@ class Front {
   bool saveScreenshot(const std::string& file);
   // The last frame (drawn again off screen if it went straight to the window).
   Pixels readPixels();
+  // Frames queued (FrontConfig::queueFrames took effect): each is shown
+  // when the next one has been laid out.
+  bool framesQueued() const;
+  // Shows the queued frame now, waiting for the rasteriser.
+  void showLatest();
+  // What the window shows, read from its surface, when frames are queued;
+  // empty otherwise (a swapped buffer cannot be read back).
+  Pixels shownPixels();
   // Brings the runtime's audio sources and global volume into the mixer.
   void mixAudio();
   double lastFrameMs() const;   // wall time of the last render()

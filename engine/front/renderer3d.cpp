@@ -512,19 +512,21 @@ struct TexelRect {
   }
 };
 
-// Part of a depth map copied to the same place in another: a plain memory
-// copy where the driver has glCopyImageSubData (GL 4.3), else a blit.
-void copyDepth(GLuint srcTex, GLuint srcFbo, GLuint dstTex, GLuint dstFbo, const TexelRect& r) {
-  if (r.empty()) return;
-  static const bool copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
-  if (copyImage) {
-    glCopyImageSubData(srcTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, dstTex, GL_TEXTURE_2D, 0, r.x0, r.y0, 0, r.x1 - r.x0, r.y1 - r.y0, 1);
-    return;
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, srcFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dstFbo);
-  glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+// Part of a depth map copied to the same place in another, drawn: a copy
+// by memory (glCopyImageSubData, or a blit the driver turns into one) makes
+// a software rasteriser finish every frame queued before it first, and the
+// next frame could not be laid out while the last one is drawn.
+const char* kDepthCopyVs = R"(#version 330 core
+uniform vec4 uRect;  // x0, y0, x1, y1 in clip space
+void main() {
+  vec2 c = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x, (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
+  gl_Position = vec4(c, 0.0, 1.0);
 }
+)";
+const char* kDepthCopyFs = R"(#version 330 core
+uniform sampler2D uDepth;
+void main() { gl_FragDepth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r; }
+)";
 
 struct Renderer3D::Impl {
   // Made on first use: most scenes use a few of the patterns.
@@ -544,6 +546,7 @@ struct Renderer3D::Impl {
     return *p;
   }
   Program particle{"particles", kParticleVs, kParticleFs};
+  Program depthCopy{"depth copy", kDepthCopyVs, kDepthCopyFs};
   Program sky{"sky", kSkyVs, kSkyFs};
   GLuint skyVao = 0, skyVbo = 0;
   std::array<MeshGl, kKinds> meshes;
@@ -680,6 +683,24 @@ struct Renderer3D::Impl {
       glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), reinterpret_cast<void*>(base + (a - 3) * sizeof(glm::vec4)));
   }
 
+  // The still casters' depths within `r` into the shadow map (bound, with
+  // the shadow pass's state).
+  void restoreStill(const TexelRect& r) {
+    if (r.empty()) return;
+    const float k = 2.0f / static_cast<float>(shadowSize);
+    depthCopy.use();
+    depthCopy.set("uRect", glm::vec4(r.x0 * k - 1, r.y0 * k - 1, r.x1 * k - 1, r.y1 * k - 1));
+    depthCopy.set("uDepth", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, staticTex);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_ALWAYS);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+  }
+
   static void makeDepthMap(int size, GLuint& tex, GLuint& fbo) {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (tex) glDeleteTextures(1, &tex);
@@ -706,6 +727,11 @@ struct Renderer3D::Impl {
     shadowSize = size;
     makeDepthMap(size, shadowTex, shadowFbo);
     makeDepthMap(size, staticTex, staticFbo);
+    // Only ever copied from, by its values.
+    glBindTexture(GL_TEXTURE_2D, staticTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     staticKey = 0;
     shadowValid = false;
   }
@@ -1135,8 +1161,8 @@ void Renderer3D::draw(GLuint target) {
     if (!sameBase || anyMoving || !d.touched.empty()) {
       const TexelRect restore = sameBase ? d.touched.merged(movingRect) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
       if (stillKey) {
-        copyDepth(d.staticTex, d.staticFbo, d.shadowTex, d.shadowFbo, restore);
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        d.restoreStill(restore);
       } else if (!restore.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glEnable(GL_SCISSOR_TEST);

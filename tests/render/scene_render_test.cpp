@@ -84,6 +84,43 @@ TEST(Render3D, AVisibleWindowSavesTheFrameItShowed) {
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
 
+TEST(Render3D, AQueuedWindowShowsEveryFrameAsDrawnOneFrameLate) {
+  REQUIRE_DISPLAY();
+  Runtime rt;
+  FrontConfig fc;
+  fc.vsync = false;
+  fc.audio = false;
+  Front front(rt, fc);
+  if (!front.framesQueued()) GTEST_SKIP() << "this renderer swaps its frames";
+  Scene& s = rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  GameObject& box = mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  // Off the middle, so that a frame shown upside down or mirrored differs.
+  front.setCameraOverride(lookFrom({1.5f, 2.5f, -8}, {0, 0, 0}));
+  const auto centre = [](const Pixels& p) { return p.at(p.width / 2, p.height / 2); };
+
+  rt.frame();
+  front.render();
+  const Pixels red = front.readPixels();
+  ASSERT_GT(red.width, 0);
+  EXPECT_GT(centre(red).r, 120);
+  box.getComponent<MeshRenderer>()->material.color = Color(0.1f, 0.2f, 0.9f, 1);
+  rt.frame();
+  front.render();
+  // The first frame is in the window now, byte for byte, and the second
+  // not yet.
+  const Pixels shown = front.shownPixels();
+  ASSERT_EQ(shown.width, red.width);
+  ASSERT_EQ(shown.height, red.height);
+  size_t differ = 0;
+  for (size_t i = 0; i < shown.rgba.size(); ++i) differ += shown.rgba[i] != red.rgba[i];
+  EXPECT_EQ(differ, 0u);
+  front.showLatest();
+  const glm::u8vec4 blue = centre(front.shownPixels());
+  EXPECT_GT(blue.b, 120) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
+  EXPECT_LT(blue.r, blue.b / 2);
+}
+
 TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {
   REQUIRE_DISPLAY();
   Rig rig(270, 480);
