@@ -41,18 +41,27 @@ struct Builder {
 };
 
 // Makes every triangle face the way its vertex normals point, so the
-// generators above need not get each winding right by hand.
+// generators above need not get each winding right by hand. Triangles with
+// no area (the grid's rows at a pole or a cone's tip) are dropped: the
+// rasteriser would still assemble each one. A rounded box's are kept, as
+// its corners move apart with the corner radius.
 void orientTriangles(MeshData& m, bool rounded) {
   auto pos = [&](uint32_t i) {
     return rounded ? roundedBoxPoint(m.vertices[i], glm::vec3(1), 0.25f) : m.vertices[i].position;
   };
+  size_t kept = 0;
   for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-    const glm::vec3 a = pos(m.indices[t]), b = pos(m.indices[t + 1]), c = pos(m.indices[t + 2]);
+    uint32_t i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
+    const glm::vec3 a = pos(i0), b = pos(i1), c = pos(i2);
     const glm::vec3 face = glm::cross(b - a, c - a);
-    const glm::vec3 n = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
-                        m.vertices[m.indices[t + 2]].normal;
-    if (glm::dot(face, n) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    if (!rounded && glm::dot(face, face) < 1e-12f) continue;
+    const glm::vec3 n = m.vertices[i0].normal + m.vertices[i1].normal + m.vertices[i2].normal;
+    if (glm::dot(face, n) < 0) std::swap(i1, i2);
+    m.indices[kept++] = i0;
+    m.indices[kept++] = i1;
+    m.indices[kept++] = i2;
   }
+  m.indices.resize(kept);
 }
 
 MeshData box() {
@@ -120,6 +129,24 @@ MeshData sphere(int segs, int rings) {
     const glm::vec3 n{std::sin(ph) * std::cos(th), -std::cos(ph), std::sin(ph) * std::sin(th)};
     return MeshVertex{n * radius, n, {}};
   });
+  b.m.boundingRadius = radius;
+  return b.m;
+}
+
+// A speck of a sphere: twenty faces, every corner on the sphere.
+MeshData icosphere() {
+  const float radius = 0.5f, g = (1 + std::sqrt(5.0f)) * 0.5f;
+  const glm::vec3 corners[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                                 {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+  const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                            {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                            {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  Builder b;
+  for (const glm::vec3& c : corners) {
+    const glm::vec3 n = glm::normalize(c);
+    b.add(n * radius, n, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.y});
+  }
+  for (const auto& f : faces) b.tri(f[0], f[1], f[2]);
   b.m.boundingRadius = radius;
   return b.m;
 }
@@ -226,7 +253,7 @@ MeshData makeMesh(MeshKind kind, int detail) {
   switch (kind) {
     case MeshKind::Box: m = box(); break;
     case MeshKind::RoundedBox: m = d == 0 ? roundedBox(3) : d == 1 ? roundedBox(1) : signBox(); break;
-    case MeshKind::Sphere: m = d == 0 ? sphere(22, 14) : d == 1 ? sphere(12, 8) : sphere(7, 4); break;
+    case MeshKind::Sphere: m = d == 0 ? sphere(22, 14) : d == 1 ? sphere(12, 8) : d == 2 ? sphere(7, 4) : icosphere(); break;
     case MeshKind::Capsule: m = d == 0 ? capsule(18, 6) : d == 1 ? capsule(10, 3) : capsule(6, 1); break;
     case MeshKind::Cylinder: m = cylinder(d == 0 ? 24 : d == 1 ? 12 : 6); break;
     case MeshKind::Cone: m = cone(d == 0 ? 24 : d == 1 ? 12 : 6); break;

@@ -36,10 +36,11 @@ struct MeshData {
 };
 
 // Detail 0 is for meshes near the camera, 1 for small ones on screen and for
-// the shadow map, 2 for tiny ones (fewer triangles, the same shape). The
-// tiny rounded box is a plain box in the rounded form: drawn with corner
-// radius 0.
-inline constexpr int kMeshDetails = 3;
+// the shadow map, 2 for tiny ones (fewer triangles, the same shape), 3 for
+// specks a few pixels across (a sphere is an icosahedron; the other kinds
+// keep their tiny mesh). The tiny rounded box is a plain box in the rounded
+// form: drawn with corner radius 0.
+inline constexpr int kMeshDetails = 4;
 MeshData makeMesh(MeshKind kind, int detail = 0);
 
 // The world position of a rounded-box vertex for a given size and corner

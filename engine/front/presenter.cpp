@@ -14,7 +14,7 @@ std::unique_ptr<FramePresenter> FramePresenter::create(SDL_Window* window, SDL_G
   const SDL_PixelFormat& f = *surface->format;
   const bool bgr = f.Rmask == 0x00ff0000u && f.Gmask == 0x0000ff00u && f.Bmask == 0x000000ffu;
   const bool rgb = f.Rmask == 0x000000ffu && f.Gmask == 0x0000ff00u && f.Bmask == 0x00ff0000u;
-  if (f.BytesPerPixel != 4 || !(bgr || rgb)) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN || f.BytesPerPixel != 4 || !(bgr || rgb)) {
     why = std::string("the window surface is ") + SDL_GetPixelFormatName(f.format);
     return nullptr;
   }
@@ -100,7 +100,18 @@ void FramePresenter::read(const Job& job) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.tex, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   pixels_.resize(static_cast<size_t>(job.w) * job.h * 4);
-  glReadPixels(0, 0, job.w, job.h, bgr_ ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  // In the texture's own order (a plain copy; the driver's own reordering
+  // is a slow general path), then turned into the window's.
+  glReadPixels(0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  if (bgr_) {
+    auto* p = reinterpret_cast<uint32_t*>(pixels_.data());
+    const size_t n = pixels_.size() / 4;
+    for (size_t i = 0; i < n; ++i) {
+      // Little-endian RGBA as a word is 0xAABBGGRR: swap the R and B bytes.
+      const uint32_t v = p[i];
+      p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+    }
+  }
   pw_ = job.w;
   ph_ = job.h;
 }

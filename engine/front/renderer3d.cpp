@@ -458,6 +458,9 @@ struct MeshGl {
 // pixels, so the thresholds are generous.)
 constexpr float kCoarseBelowPixels = 90;
 constexpr float kTinyBelowPixels = 26;
+// A sphere below this is a speck (an icosahedron): the eyes and knobs of
+// the toys across the room, a few pixels each, and the most of all spheres.
+constexpr float kSpeckBelowPixels = 5;
 constexpr float kRoundCoarseBelowPixels = 12;
 constexpr float kRoundTinyBelowPixels = 2;
 // Boxes and planes at least this big on screen (bounding radius, pixels)
@@ -1039,6 +1042,7 @@ void Renderer3D::draw(GLuint target) {
           return r < kRoundTinyBelowPixels ? 2 : r < kRoundCoarseBelowPixels ? 1 : 0;
         }
         const float r = it.radius / perPixel;
+        if (k == static_cast<int>(MeshKind::Sphere) && r < kSpeckBelowPixels) return 3;
         return r < kTinyBelowPixels ? 2 : r < kCoarseBelowPixels ? 1 : 0;
       };
       if (it.transparent) {
