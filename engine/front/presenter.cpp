@@ -100,18 +100,9 @@ void FramePresenter::read(const Job& job) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.tex, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   pixels_.resize(static_cast<size_t>(job.w) * job.h * 4);
-  // In the texture's own order (a plain copy; the driver's own reordering
-  // is a slow general path), then turned into the window's.
-  glReadPixels(0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-  if (bgr_) {
-    auto* p = reinterpret_cast<uint32_t*>(pixels_.data());
-    const size_t n = pixels_.size() / 4;
-    for (size_t i = 0; i < n; ++i) {
-      // Little-endian RGBA as a word is 0xAABBGGRR: swap the R and B bytes.
-      const uint32_t v = p[i];
-      p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
-    }
-  }
+  // In the window's byte order: the driver's reordering costs less than a
+  // plain read-back and a pass of our own.
+  glReadPixels(0, 0, job.w, job.h, bgr_ ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
   pw_ = job.w;
   ph_ = job.h;
 }
