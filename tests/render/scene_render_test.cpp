@@ -119,6 +119,19 @@ TEST(Render3D, AQueuedWindowShowsEveryFrameAsDrawnOneFrameLate) {
   const glm::u8vec4 blue = centre(front.shownPixels());
   EXPECT_GT(blue.b, 120) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
   EXPECT_LT(blue.r, blue.b / 2);
+
+  // A window that changes size shows the frames drawn at its new size.
+  front.setFullscreen(true);
+  for (int i = 0; i < 3; ++i) {
+    front.pumpEvents();
+    rt.frame();
+    front.render();
+  }
+  front.showLatest();
+  const Pixels big = front.shownPixels();
+  EXPECT_EQ(glm::ivec2(big.width, big.height), front.drawableSize());
+  EXPECT_NE(big.width, red.width);
+  EXPECT_GT(centre(big).b, 120);
 }
 
 TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {
