@@ -54,6 +54,14 @@ struct Rig {
   }
 };
 
+// A visible window (no sound, no waiting for the screen's refresh).
+inline engine::FrontConfig visibleWindow() {
+  engine::FrontConfig fc;
+  fc.vsync = false;
+  fc.audio = false;
+  return fc;
+}
+
 // A camera standing at `eye`, looking at `target`.
 inline engine::CameraPose lookFrom(glm::vec3 eye, glm::vec3 target, float fov = 50) {
   engine::CameraPose p;

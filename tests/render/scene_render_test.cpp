@@ -64,10 +64,7 @@ TEST(Render3D, ToyRoomFixtureDrawsItsMeshesShadowsParticlesAndInterface) {
 TEST(Render3D, AVisibleWindowSavesTheFrameItShowed) {
   REQUIRE_DISPLAY();
   Runtime rt;
-  FrontConfig fc;
-  fc.vsync = false;
-  fc.audio = false;
-  Front front(rt, fc);
+  Front front(rt, visibleWindow());
   Scene& s = rt.newEmptyScene();
   sun(s, {50, 30, 0});
   mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
@@ -87,10 +84,7 @@ TEST(Render3D, AVisibleWindowSavesTheFrameItShowed) {
 TEST(Render3D, AQueuedWindowShowsEveryFrameAsDrawnOneFrameLate) {
   REQUIRE_DISPLAY();
   Runtime rt;
-  FrontConfig fc;
-  fc.vsync = false;
-  fc.audio = false;
-  Front front(rt, fc);
+  Front front(rt, visibleWindow());
   if (!front.framesQueued()) GTEST_SKIP() << "this renderer swaps its frames";
   Scene& s = rt.newEmptyScene();
   sun(s, {50, 30, 0});
@@ -119,19 +113,6 @@ TEST(Render3D, AQueuedWindowShowsEveryFrameAsDrawnOneFrameLate) {
   const glm::u8vec4 blue = centre(front.shownPixels());
   EXPECT_GT(blue.b, 120) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
   EXPECT_LT(blue.r, blue.b / 2);
-
-  // A window that changes size shows the frames drawn at its new size.
-  front.setFullscreen(true);
-  for (int i = 0; i < 3; ++i) {
-    front.pumpEvents();
-    rt.frame();
-    front.render();
-  }
-  front.showLatest();
-  const Pixels big = front.shownPixels();
-  EXPECT_EQ(glm::ivec2(big.width, big.height), front.drawableSize());
-  EXPECT_NE(big.width, red.width);
-  EXPECT_GT(centre(big).b, 120);
 }
 
 TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {

@@ -124,10 +124,7 @@ void windowEvent(engine::Front&, Uint8 what) {
 TEST(RenderWindow, FocusPausesClosingQuitsAndTheFunctionKeysAct) {
   REQUIRE_DISPLAY();
   Runtime rt;
-  FrontConfig fc;
-  fc.audio = false;
-  fc.vsync = false;
-  Front front(rt, fc);
+  Front front(rt, visibleWindow());
   Scene& s = rt.newEmptyScene();
   auto& probe = s.createObject("probe").addComponent<pauseListener>();
   rt.frame();
