@@ -4,6 +4,28 @@
 #include <cstring>
 
 namespace engine::front {
+namespace {
+
+// RGBA bytes to BGRA, eight pixels a step: as little-endian words 0xAABBGGRR
+// become 0xAARRGGBB.
+void swapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels) {
+  using Words = uint32_t __attribute__((vector_size(32)));
+  size_t i = 0;
+  for (; i + 8 <= pixels; i += 8) {
+    Words v;
+    std::memcpy(&v, src + i * 4, sizeof v);
+    v = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+    std::memcpy(dst + i * 4, &v, sizeof v);
+  }
+  for (; i < pixels; ++i) {
+    dst[i * 4] = src[i * 4 + 2];
+    dst[i * 4 + 1] = src[i * 4 + 1];
+    dst[i * 4 + 2] = src[i * 4];
+    dst[i * 4 + 3] = src[i * 4 + 3];
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<FramePresenter> FramePresenter::create(SDL_Window* window, SDL_GLContext gl, std::string& why) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -99,10 +121,20 @@ void FramePresenter::read(const Job& job) {
   glDeleteSync(job.fence);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.tex, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
-  pixels_.resize(static_cast<size_t>(job.w) * job.h * 4);
-  // In the window's byte order: the driver's reordering costs less than a
-  // plain read-back and a pass of our own.
-  glReadPixels(0, 0, job.w, job.h, bgr_ ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  const size_t row = static_cast<size_t>(job.w) * 4;
+  raw_.resize(row * job.h);
+  pixels_.resize(row * job.h);
+  // In the texture's own order, a plain copy: the driver's reordering goes
+  // pixel by pixel. Turned the window's way up (and its byte order) here.
+  glReadPixels(0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, raw_.data());
+  for (int y = 0; y < job.h; ++y) {
+    const uint8_t* src = raw_.data() + static_cast<size_t>(job.h - 1 - y) * row;
+    uint8_t* dst = pixels_.data() + static_cast<size_t>(y) * row;
+    if (bgr_)
+      swapRedBlue(src, dst, static_cast<size_t>(job.w));
+    else
+      std::memcpy(dst, src, row);
+  }
   pw_ = job.w;
   ph_ = job.h;
 }
@@ -130,12 +162,11 @@ void FramePresenter::show() {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || pw_ <= 0 || ph_ <= 0) return;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-  // GL's rows run from the bottom, the window's from the top.
   const int rows = std::min(ph_, s->h);
   const size_t bytes = static_cast<size_t>(std::min(pw_, s->w)) * 4;
   auto* dst = static_cast<uint8_t*>(s->pixels);
   for (int y = 0; y < rows; ++y)
-    std::memcpy(dst + static_cast<size_t>(y) * s->pitch, pixels_.data() + static_cast<size_t>(ph_ - 1 - y) * pw_ * 4, bytes);
+    std::memcpy(dst + static_cast<size_t>(y) * s->pitch, pixels_.data() + static_cast<size_t>(y) * pw_ * 4, bytes);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(window_);
   ++shown_;

@@ -72,8 +72,9 @@ class FramePresenter {
   bool stop_ = false;
   bool started_ = false, startedOk_ = false;
   bool bgr_ = true;       // the window surface's byte order: B, G, R, x
-  // Bottom-up rows in the window surface's byte order.
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> raw_;     // as read back: RGBA rows from the bottom
+  std::vector<uint8_t> pixels_;  // as the window takes them: rows from the top
+
   int pw_ = 0, ph_ = 0;
   GLuint fbo_ = 0;        // the reader's own: framebuffers are not shared
   int shown_ = 0;
