@@ -48,7 +48,7 @@ std::unique_ptr<FramePresenter> FramePresenter::create(SDL_Window* window, SDL_G
     why = std::string("no second GL context (") + SDL_GetError() + ")";
     return nullptr;
   }
-  std::unique_ptr<FramePresenter> p(new FramePresenter(window, gl, reader));
+  std::unique_ptr<FramePresenter> p(new FramePresenter(window, reader));
   p->bgr_ = bgr;
   p->thread_ = std::thread([q = p.get()] { q->run(); });
   std::unique_lock<std::mutex> lock(p->mutex_);
@@ -61,8 +61,8 @@ std::unique_ptr<FramePresenter> FramePresenter::create(SDL_Window* window, SDL_G
   return p;
 }
 
-FramePresenter::FramePresenter(SDL_Window* window, SDL_GLContext gl, SDL_GLContext reader)
-    : window_(window), gl_(gl), reader_(reader) {}
+FramePresenter::FramePresenter(SDL_Window* window, SDL_GLContext reader)
+    : window_(window), reader_(reader) {}
 
 FramePresenter::~FramePresenter() {
   {
@@ -169,7 +169,6 @@ void FramePresenter::show() {
     std::memcpy(dst + static_cast<size_t>(y) * s->pitch, pixels_.data() + static_cast<size_t>(y) * pw_ * 4, bytes);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   SDL_UpdateWindowSurface(window_);
-  ++shown_;
 }
 
 void FramePresenter::readShown(int& w, int& h, std::vector<uint8_t>& rgba) {

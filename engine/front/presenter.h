@@ -42,15 +42,13 @@ class FramePresenter {
   // hands this one over. The texture must not be drawn into again until the
   // next submit has returned.
   void submit(GLuint colorTex, int w, int h);
-  // Shows the frame submitted last, waiting for it (the window must show
-  // the game's latest state: before a pause, or when drawing stops).
+  // Shows the frame submitted last, waiting for the rasteriser to draw it.
   void showLatest();
-  int framesShown() const { return shown_; }
   // What the window's surface holds: RGBA rows from the bottom.
   void readShown(int& w, int& h, std::vector<uint8_t>& rgba);
 
  private:
-  FramePresenter(SDL_Window* window, SDL_GLContext gl, SDL_GLContext reader);
+  FramePresenter(SDL_Window* window, SDL_GLContext reader);
   struct Job {
     GLuint tex = 0;
     int w = 0, h = 0;
@@ -61,7 +59,6 @@ class FramePresenter {
   void show();
 
   SDL_Window* window_;
-  SDL_GLContext gl_;      // the game's
   SDL_GLContext reader_;  // the reading thread's
   std::thread thread_;
   std::mutex mutex_;
@@ -77,7 +74,6 @@ class FramePresenter {
 
   int pw_ = 0, ph_ = 0;
   GLuint fbo_ = 0;        // the reader's own: framebuffers are not shared
-  int shown_ = 0;
 };
 
 }  // namespace engine::front

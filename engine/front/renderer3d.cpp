@@ -1164,17 +1164,15 @@ void Renderer3D::draw(GLuint target) {
     const bool sameBase = d.shadowValid && d.shadowBase == stillKey;
     if (!sameBase || anyMoving || !d.touched.empty()) {
       const TexelRect restore = sameBase ? d.touched.merged(movingRect) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
+      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
       if (stillKey) {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         d.restoreStill(restore);
       } else if (!restore.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glEnable(GL_SCISSOR_TEST);
         glScissor(restore.x0, restore.y0, restore.x1 - restore.x0, restore.y1 - restore.y0);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
       }
-      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
       drawCasters(movingFirst, movingCount, movingCoarse);
       d.shadowValid = true;
       d.shadowBase = stillKey;
