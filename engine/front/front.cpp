@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -70,7 +71,7 @@ struct Front::Impl {
   // back while the next is drawn.
   std::unique_ptr<RenderTarget> spareTarget = std::make_unique<RenderTarget>();
   std::unique_ptr<FramePresenter> presenter;
-  std::chrono::steady_clock::time_point lastShown{};
+  std::optional<std::chrono::steady_clock::time_point> lastShown;  // the last queued frame handed over
   std::unique_ptr<Mixer> mixer;
   std::thread synth;  // makes the clips
   InputMapper inputMap;
@@ -430,9 +431,8 @@ void Front::drawFrame(bool toWindow) {
   const auto t1 = std::chrono::steady_clock::now();
   // A queued frame is drawn while the next is laid out: its time is the
   // time between two frames shown.
-  const auto since = queued && d.lastShown.time_since_epoch().count() ? d.lastShown : t0;
-  d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - since).count();
-  d.lastShown = t1;
+  d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - (queued && d.lastShown ? *d.lastShown : t0)).count();
+  if (queued) d.lastShown = t1;
   d.frameHistory.push_back(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }

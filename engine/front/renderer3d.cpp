@@ -62,10 +62,6 @@ uint64_t mixHash(uint64_t h, const void* data, size_t n) {
   return h;
 }
 
-// Shader sources get a prelude with #version and the variant's defines:
-// ROUNDED (the rounded-box placement) and PATTERN (0 none .. 5 noise). The
-// software rasteriser runs both sides of every branch, so each material
-// pattern gets a program of its own instead of a branch.
 // Both mesh shaders have it: a soft shoulder instead of a hard clip, so
 // that sunlit pale surfaces keep their texture: above 0.6 the rest is
 // eased into 0.6..1 (full at 1.4).
@@ -76,6 +72,10 @@ vec3 shoulder(vec3 col) {
 }
 )";
 
+// Shader sources get a prelude with #version and the variant's defines:
+// ROUNDED (the rounded-box placement) and PATTERN (0 none .. 5 noise). The
+// software rasteriser runs both sides of every branch, so each material
+// pattern gets a program of its own instead of a branch.
 const char* kMeshVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
