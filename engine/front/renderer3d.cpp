@@ -34,7 +34,8 @@ struct Sortable {
   GpuInstance gpu;
   glm::vec3 center;
   float radius;
-  float depth = 0;
+  float depth = 0;       // of its centre, in front of the camera
+  float drawDepth = 0;   // of its far side: the opaque meshes' drawing order
   const void* key = nullptr;
   bool mirrored = false;
   bool casts = true;
@@ -42,7 +43,7 @@ struct Sortable {
   bool still = false;  // in the same place as last frame
   bool inView = false;
   int detail = 0;  // mesh detail, for a transparent one
-  int slice = 0;   // depth slice (see kSliceDepthRatio)
+  int slice = 0;   // depth slice of drawDepth (see kSliceDepthRatio)
 };
 
 // Where an instance was last frame, to tell still casters from moving ones.
@@ -471,11 +472,20 @@ constexpr size_t kMaxOccluders = 48;
 // drawn into the map with their coarsest mesh: the silhouette is then off
 // by well under a texel, less than the shadow's filtering blurs.
 constexpr float kShadowCoarseBelowTexels = 5;
+// The shadow map's outermost texels stay at the far plane: a lookup beyond
+// the map is clamped onto them and reads as lit. (The map's margin keeps
+// the lit region two texels further in.)
+constexpr int kShadowEdge = 1;
 // The opaque meshes are drawn by depth slices, near to far, each slice
 // spanning this ratio of depths; within a slice they go by batch. So a wall
 // is drawn after the shelves before it, and the rasteriser rejects what they
-// cover instead of shading it and then shading the shelves over it.
-constexpr float kSliceDepthRatio = 4.0f;
+// cover instead of shading it and then shading the shelves over it. A mesh
+// goes by the depth of its far side (centre plus bounding radius): the big
+// surfaces (walls, floor, table top, rug) lie behind what stands on or in
+// front of them, though their centres are nearer than much of it. By their
+// centres, a third of the pixels drawn in the game scene were shaded and
+// then drawn over.
+constexpr float kSliceDepthRatio = 2.0f;
 // A mesh big on screen (see kOccluderPixels) is drawn on its own, scissored
 // to the cells of the occlusion map where it is not hidden, when those span
 // less than this share of the cells it touches.
@@ -709,13 +719,15 @@ struct Renderer3D::Impl {
     if (tex) glDeleteTextures(1, &tex);
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Float depths, clamped to the edge: a software rasteriser samples
+    // them with less work than 24-bit depths with a border colour (4 % of
+    // the game scene's frame). Casters are kept off the outermost texels
+    // (see kShadowEdge), so that outside the map still reads as lit.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float far[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &fbo);
@@ -897,7 +909,7 @@ void Renderer3D::draw(GLuint target) {
     size_t first, count;
     bool mirrored;
     int pattern;
-    float nearest;  // depth of its nearest instance
+    float nearest;  // drawing depth of its nearest instance
     int slice;
     // A big mesh the occlusion map hides in part is drawn alone, within
     // the map's cells where it is not hidden (empty: no scissor).
@@ -937,7 +949,8 @@ void Renderer3D::draw(GLuint target) {
         it.inView = visible(it.center, it.radius);
         if (!it.inView) continue;
         it.depth = -glm::dot(glm::vec3(view[0][2], view[1][2], view[2][2]), it.center) - view[3][2];
-        it.slice = static_cast<int>(std::floor(std::log(std::max(it.depth, sliceNear) / sliceNear) * sliceScale));
+        it.drawDepth = it.depth + it.radius;
+        it.slice = static_cast<int>(std::floor(std::log(std::max(it.drawDepth, sliceNear) / sliceNear) * sliceScale));
         const auto kind = static_cast<MeshKind>(k);
         if (it.transparent || !(kind == MeshKind::Box || kind == MeshKind::RoundedBox || kind == MeshKind::Plane)) continue;
         const float pixels = it.radius * pixelsPerUnit / std::max(it.depth, 1e-3f);
@@ -1065,7 +1078,7 @@ void Renderer3D::draw(GLuint target) {
       }
     }
     // Near first, so the depth test rejects hidden pixels before shading.
-    auto nearFirst = [](const Sortable* a, const Sortable* b) { return a->depth < b->depth; };
+    auto nearFirst = [](const Sortable* a, const Sortable* b) { return a->drawDepth < b->drawDepth; };
     for (int l = 0; l <= kMirroredList; ++l)
       for (int pt = 0; pt < kPatterns; ++pt) {
         auto& batch = lists[l][pt];
@@ -1074,7 +1087,7 @@ void Renderer3D::draw(GLuint target) {
         const int detail = l == kMirroredList ? 0 : l;
         for (size_t i = 0; i < batch.size(); ++i) {
           if (i == 0 || batch[i]->slice != batch[i - 1]->slice)
-            batches[k].push_back({detail, buffer.size() + i, 0, l == kMirroredList, pt, batch[i]->depth, batch[i]->slice});
+            batches[k].push_back({detail, buffer.size() + i, 0, l == kMirroredList, pt, batch[i]->drawDepth, batch[i]->slice});
           ++batches[k].back().count;
         }
         for (auto* p : batch) pushInstance(p->gpu, detail == 2);
@@ -1082,7 +1095,7 @@ void Renderer3D::draw(GLuint target) {
         stats_.triangles += static_cast<int>(batch.size()) * d.meshes[k].lod[detail].indexCount / 3;
       }
     for (const Scissored& sc : scissored) {
-      batches[k].push_back({sc.detail, buffer.size(), 1, false, sc.pattern, sc.it->depth, sc.it->slice, sc.open});
+      batches[k].push_back({sc.detail, buffer.size(), 1, false, sc.pattern, sc.it->drawDepth, sc.it->slice, sc.open});
       pushInstance(sc.it->gpu, sc.detail == 2);
       stats_.instances += 1;
       stats_.triangles += d.meshes[k].lod[sc.detail].indexCount / 3;
@@ -1137,6 +1150,8 @@ void Renderer3D::draw(GLuint target) {
     // Coarse meshes are plenty for soft shadows.
     auto drawCasters = [&](const std::array<size_t, kKinds>& first, const std::array<size_t, kKinds>& count,
                            const std::array<size_t, kKinds>& coarse) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(kShadowEdge, kShadowEdge, d.shadowSize - 2 * kShadowEdge, d.shadowSize - 2 * kShadowEdge);
       for (int k = 0; k < kKinds; ++k) {
         if (!count[k]) continue;
         Program& prog = d.shadowProgram(k == static_cast<int>(MeshKind::RoundedBox));
@@ -1153,6 +1168,7 @@ void Renderer3D::draw(GLuint target) {
           ++stats_.drawCalls;
         }
       }
+      glDisable(GL_SCISSOR_TEST);
     };
     if (stillKey != d.staticKey) {
       glBindFramebuffer(GL_FRAMEBUFFER, d.staticFbo);

@@ -46,6 +46,31 @@ TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
   EXPECT_NEAR(luminance(px.at(otherAt.x, otherAt.y)), lit, 12);
 }
 
+TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  // Light straight down, and shadows only within 3 of the camera: the map
+  // ends at z = -2 (the region snaps to a grid of 2).
+  sun(s, {90, 0, 0}).getComponent<Light>()->shadowDistance = 3;
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1.2f, 1, 1.2f}, {0.85f, 0.85f, 0.8f, 1});
+  // A slab across the map's far edge: its depths reach the map's last rows.
+  mesh(s, "Slab", MeshKind::Box, {0, 0.5f, -2}, {0.8f, 0.2f, 1.2f}, {0.2f, 0.4f, 0.9f, 1});
+  const CameraPose cam = lookFrom({0, 3, -6}, {0, 0, 0});
+  rig.front->setCameraOverride(cam);
+  Pixels px = rig.frame();
+  save(*rig.front, "shadow_map_edge");
+  auto floorAt = [&](glm::vec3 p) {
+    const glm::ivec2 at = pixelOf(cam, px.width, px.height, p);
+    return luminance(px.at(at.x, at.y));
+  };
+  const float lit = floorAt({1.5f, 0, 1.5f});
+  // Inside the map the slab shades the floor under it...
+  EXPECT_LT(floorAt({0, 0, -2.45f}), lit * 0.75f);
+  // ...and beyond it nothing does, though lookups there land on its edge.
+  EXPECT_NEAR(floorAt({0, 0, 1.5f}), lit, 12);
+}
+
 TEST(Render3D, ToyRoomFixtureDrawsItsMeshesShadowsParticlesAndInterface) {
   REQUIRE_DISPLAY();
   Rig rig;
