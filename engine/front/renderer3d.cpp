@@ -63,9 +63,9 @@ uint64_t mixHash(uint64_t h, const void* data, size_t n) {
   return h;
 }
 
-// Both mesh shaders have it: a soft shoulder instead of a hard clip, so
-// that sunlit pale surfaces keep their texture: above 0.6 the rest is
-// eased into 0.6..1 (full at 1.4).
+// The mesh vertex shader's tone curve: a soft shoulder instead of a hard
+// clip, so that sunlit pale surfaces keep their texture: above 0.6 the rest
+// is eased into 0.6..1 (full at 1.4).
 const char* kShoulder = R"(
 vec3 shoulder(vec3 col) {
   vec3 e = clamp(col - 0.6, 0.0, 0.8);
@@ -99,26 +99,19 @@ uniform vec3 uToLight;
 uniform vec3 uFogColor;
 uniform vec3 uLightColor;
 out vec3 vShadowPos;
-#if PATTERN == 0
-// A plain colour is lit whole here: what the shadow leaves, and what it
-// can take away. Every value a pixel interpolates costs the rasteriser.
+// A colour is lit whole here: what the shadow leaves, and what it can take
+// away. Every value a pixel interpolates costs the rasteriser.
 out vec3 vUnshadowed;
 out vec3 vSunlit;
-#else
-out vec3 vAmbient;   // ambient light, faded by the fog
-out vec3 vAdd;       // rim, emission and the fog's own colour
-out vec2 vLight;     // sunlight and highlight strength, faded by the fog
+#if PATTERN != 0
+// The same for the pattern's colour, where the pattern shows in full.
+out vec3 vPatternUnshadowed;
+out vec3 vPatternSunlit;
 #endif
 #if PATTERN == 1 || PATTERN == 4
 out vec2 vPatternUv;
 #elif PATTERN != 0
 out vec3 vLocal;
-#endif
-#if PATTERN != 0
-flat out vec4 vPattern;
-#endif
-#if PATTERN != 0
-flat out vec3 vColor;
 #endif
 #if !OPAQUE
 flat out float vAlpha;
@@ -160,18 +153,19 @@ void main() {
   vec3 add = (uSkyTop * (facing * facing * facing * 0.22 * (0.5 + 0.5 * hemi)) + iEmissive.rgb) * clear + uFogColor * fog;
   // What takes no shadow is lit whole here, and shadowed by nothing.
   float receive = iParams.z;
-#if PATTERN == 0
-  vec3 sunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
-  vec3 dark = iColor.rgb * ambient + add + sunlit * (1.0 - receive);
   // Both ends through the shoulder here: a pixel in full light or full
   // shadow gets exactly its colour, one in the penumbra a blend of the two.
+  vec3 sunlit = uLightColor * (iColor.rgb * ndl + spec) * clear;
+  vec3 dark = iColor.rgb * ambient + add + sunlit * (1.0 - receive);
   vUnshadowed = shoulder(dark);
   vSunlit = shoulder(dark + sunlit * receive) - vUnshadowed;
-#else
-  vec2 light = vec2(ndl, spec) * clear;
-  vAmbient = ambient + uLightColor * (light.x * (1.0 - receive));
-  vAdd = add + uLightColor * (light.y * (1.0 - receive));
-  vLight = light * receive;
+#if PATTERN != 0
+  // Where the pattern shows in full (its strength is iParams.w).
+  vec3 pc = mix(iColor.rgb, iPattern.rgb, iParams.w);
+  vec3 pSunlit = uLightColor * (pc * ndl + spec) * clear;
+  vec3 pDark = pc * ambient + add + pSunlit * (1.0 - receive);
+  vPatternUnshadowed = shoulder(pDark);
+  vPatternSunlit = shoulder(pDark + pSunlit * receive) - vPatternUnshadowed;
 #endif
 #if PATTERN == 1 || PATTERN == 4
   vec3 a = abs(n);
@@ -179,12 +173,6 @@ void main() {
   vPatternUv = a.x > a.y && a.x > a.z ? ps.zy : a.y > a.z ? ps.xz : ps.xy;
 #elif PATTERN != 0
   vLocal = local * iParams.x;
-#endif
-#if PATTERN != 0
-  vPattern = vec4(iPattern.rgb, iParams.w);
-#endif
-#if PATTERN != 0
-  vColor = iColor.rgb;
 #endif
 #if !OPAQUE
   vAlpha = iColor.a;
@@ -195,31 +183,22 @@ void main() {
 
 const char* kMeshFs = R"(
 in vec3 vShadowPos;
-#if PATTERN == 0
 in vec3 vUnshadowed;
 in vec3 vSunlit;
-#else
-in vec3 vAmbient;
-in vec3 vAdd;
-in vec2 vLight;
+#if PATTERN != 0
+in vec3 vPatternUnshadowed;
+in vec3 vPatternSunlit;
 #endif
 #if PATTERN == 1 || PATTERN == 4
 in vec2 vPatternUv;
 #elif PATTERN != 0
 in vec3 vLocal;
 #endif
-#if PATTERN != 0
-flat in vec4 vPattern;
-#endif
-#if PATTERN != 0
-flat in vec3 vColor;
-#endif
 #if !OPAQUE
 flat in float vAlpha;
 #endif
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform vec3 uLightColor;
 out vec4 fragColor;
 
 #if PATTERN == 5
@@ -275,9 +254,6 @@ float patternMask() {
 }
 #endif
 void main() {
-#if PATTERN != 0
-  vec3 base = mix(vColor, vPattern.rgb, patternMask() * vPattern.a);
-#endif
   // Soft shadow: bilinear comparisons around the point (how many is the
   // quality setting). Outside the map the border reads as lit.
   vec3 c = vec3(vShadowPos.xy, min(vShadowPos.z, 1.0));
@@ -298,12 +274,11 @@ void main() {
 #else
   float sh = 1.0;
 #endif
-#if PATTERN == 0
   vec3 col = vUnshadowed + vSunlit * sh;
-#else
-  vec3 col = base * (vAmbient + uLightColor * (vLight.x * sh)) + uLightColor * (vLight.y * sh) + vAdd;
-  // Here per pixel: the pattern changes the colour within a triangle.
-  col = shoulder(col);
+#if PATTERN != 0
+  // The colour is linear in the pattern's mask, as in the shadow, so the
+  // lit ends blend the same way.
+  col = mix(col, vPatternUnshadowed + vPatternSunlit * sh, patternMask());
 #endif
 #if OPAQUE
   fragColor = vec4(col, 1.0);
@@ -550,7 +525,7 @@ struct Renderer3D::Impl {
     auto& p = mesh[taps][opaque][shape][pattern];
     if (!p)
       p.emplace("mesh", variant((std::string(kShoulder) + kMeshVs).c_str(), shape, pattern, taps, opaque).c_str(),
-                variant((std::string(kShoulder) + kMeshFs).c_str(), shape, pattern, taps, opaque).c_str());
+                variant(kMeshFs, shape, pattern, taps, opaque).c_str());
     return *p;
   }
   Program& shadowProgram(bool rounded) {
