@@ -218,18 +218,18 @@ bool OcclusionMap::scan(const glm::vec3* corners, int count, bool stopAtOpen, Ce
       const float ga = depth.x, gb = depth.y, gc = depth.z;
       // Its edges as inward half-planes (in pixels from the edge), to pass
       // over the cells of its bounds that it plainly misses.
+      // Each edge's constant already holds its cell corner farthest inside
+      // (an edge of kCell from the cell's low corner), and the half pixel.
       glm::vec3 edge[8];
       const float turn = bestDet > 0 ? 1.0f : -1.0f;
       for (int i = 0; i < n; ++i) {
         const glm::vec2 d = p[(i + 1) % n] - p[i];
         const glm::vec2 nrm = glm::vec2(-d.y, d.x) * turn / std::max(glm::length(d), 1e-6f);
-        edge[i] = {nrm.x, nrm.y, -glm::dot(nrm, p[i])};
+        edge[i] = {nrm.x, nrm.y, -glm::dot(nrm, p[i]) + kCell * (std::max(nrm.x, 0.0f) + std::max(nrm.y, 0.0f)) + 0.5f};
       }
-      auto misses = [&](float x0, float y0, float x1, float y1) {
-        for (int i = 0; i < n; ++i) {
-          const glm::vec3& e = edge[i];
-          if (std::max({e.x * x0 + e.y * y0, e.x * x1 + e.y * y0, e.x * x0 + e.y * y1, e.x * x1 + e.y * y1}) + e.z < -0.5f) return true;
-        }
+      auto misses = [&](float x0, float y0) {
+        for (int i = 0; i < n; ++i)
+          if (edge[i].x * x0 + edge[i].y * y0 + edge[i].z < 0) return true;
         return false;
       };
       const int cx0 = std::clamp(static_cast<int>(std::floor(flo.x / kCell)), 0, cols_ - 1);
@@ -239,19 +239,17 @@ bool OcclusionMap::scan(const glm::vec3* corners, int count, bool stopAtOpen, Ce
       for (int cy = cy0; cy <= cy1; ++cy) {
         const float y0 = std::max(flo.y, static_cast<float>(cy * kCell)), y1 = std::min(fhi.y, static_cast<float>((cy + 1) * kCell));
         for (int cx = cx0; cx <= cx1; ++cx) {
-          if (misses(static_cast<float>(cx * kCell), static_cast<float>(cy * kCell), static_cast<float>((cx + 1) * kCell),
-                     static_cast<float>((cy + 1) * kCell)))
-            continue;
+          if (misses(static_cast<float>(cx * kCell), static_cast<float>(cy * kCell))) continue;
           const size_t cell = static_cast<size_t>(cy) * cols_ + cx;
           all.add(cx, cy);
           bool behind = far_[cell] < kEmpty;
           if (behind) {
             const float x0 = std::max(flo.x, static_cast<float>(cx * kCell)), x1 = std::min(fhi.x, static_cast<float>((cx + 1) * kCell));
-            const glm::vec3& c = plane_[cell];
-            for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x0, y1), glm::vec2(x1, y1)}) {
-              const float face = ga * v.x + gb * v.y + gc, surface = c.x * v.x + c.y * v.y + c.z;
-              if (!(surface > face * (1 + kMargin))) behind = false;
-            }
+            // How much nearer the surface is than the face, less the
+            // margin, is affine too: least at one corner of the part.
+            const glm::vec3 gap = plane_[cell] - glm::vec3(ga, gb, gc) * (1 + kMargin);
+            const float least = gap.x * (gap.x > 0 ? x0 : x1) + gap.y * (gap.y > 0 ? y0 : y1) + gap.z;
+            behind = least > 0;
           }
           if (!behind) {
             open.add(cx, cy);
