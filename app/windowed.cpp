@@ -114,6 +114,8 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     // same frames however fast the machine is.
     rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
     if (!keepGoing(rt, o)) break;
+    // Overdraw in the last frame; counting it waits for the rasteriser.
+    if (i == warmUp + o.benchFrames - 1) front.countShaded(true);
     front.render();
   }
   if (ms.empty()) {
@@ -135,6 +137,9 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",
               st.meshInstances, st.triangles, st.meshesCulled, st.shadowCasters, st.particles, st.uiVertices, st.drawCalls);
+  if (st.opaqueShaded >= 0)
+    std::printf("bench: last frame: the opaque meshes shaded %lld pixels, %.2f for each pixel of the view\n", st.opaqueShaded,
+                static_cast<double>(st.opaqueShaded) / std::max(1, size.x * size.y));
   return 0;
 }
 

@@ -402,6 +402,7 @@ void Front::drawFrame(bool toWindow) {
   d.stats.shadowCasters = rs.shadowCasters;
   d.stats.particles = rs.particles;
   d.stats.triangles = rs.triangles;
+  d.stats.opaqueShaded = rs.opaqueShaded;
   d.stats.renderScale = scale;
   d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;
   d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
@@ -488,6 +489,8 @@ bool Front::saveScreenshot(const std::string& file) {
 }
 
 bool Front::framesQueued() const { return impl_->presenter != nullptr; }
+
+void Front::countShaded(bool on) { impl_->renderer->countShaded = on; }
 
 void Front::showLatest() {
   if (impl_->presenter) impl_->presenter->showLatest();

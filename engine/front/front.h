@@ -58,6 +58,7 @@ struct FrameStats {
   bool stillShadowsRedrawn = false;  // the cached shadows of still meshes were drawn again
   float renderScale = 1;             // of the 3D view
   size_t uiVertices = 0;
+  long long opaqueShaded = -1;       // pixels the opaque meshes shaded, when counted (countShaded)
 };
 
 class Front {
@@ -86,6 +87,9 @@ class Front {
   // Frames queued (FrontConfig::queueFrames took effect): each is shown
   // when the next one has been laid out.
   bool framesQueued() const;
+  // Counts the pixels the opaque meshes shade in the frames drawn from now
+  // on (FrameStats::opaqueShaded). Each count waits for the rasteriser.
+  void countShaded(bool on);
   // Shows the queued frame now, waiting for the rasteriser.
   void showLatest();
   // What the window shows, read from its surface, when frames are queued;

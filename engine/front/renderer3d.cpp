@@ -541,6 +541,7 @@ struct Renderer3D::Impl {
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint litTex = 0;  // a 1 x 1 depth map at the far plane: everything lit
+  GLuint shadedQuery = 0;
   int shadowSize = 0;
   GLuint quadVbo = 0, particleVao = 0, particleVbo = 0, spriteTex = 0;
   size_t particleCapacity = 0;
@@ -654,6 +655,7 @@ struct Renderer3D::Impl {
     glDeleteBuffers(1, &particleVbo);
     glDeleteTextures(1, &spriteTex);
     glDeleteTextures(1, &litTex);
+    if (shadedQuery) glDeleteQueries(1, &shadedQuery);
     glDeleteBuffers(1, &skyVbo);
     glDeleteVertexArrays(1, &skyVao);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -1284,6 +1286,10 @@ void Renderer3D::draw(GLuint target) {
     const int sa = a.second.second->slice, sb = b.second.second->slice;
     return sa != sb ? sa < sb : a.first < b.first;
   });
+  if (countShaded) {
+    if (!d.shadedQuery) glGenQueries(1, &d.shadedQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, d.shadedQuery);
+  }
   for (const auto& [depth, kb] : order) {
     const int k = kb.first;
     const Batch& b = *kb.second;
@@ -1304,6 +1310,12 @@ void Renderer3D::draw(GLuint target) {
     if (b.mirrored) glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
+  }
+  if (countShaded) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLint64 shaded = 0;
+    glGetQueryObjecti64v(d.shadedQuery, GL_QUERY_RESULT, &shaded);
+    stats_.opaqueShaded = shaded;
   }
   drawSky();
   glDisable(GL_CULL_FACE);

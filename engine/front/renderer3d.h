@@ -61,8 +61,11 @@ struct Billboard {
 struct RenderStats {
   int instances = 0, culled = 0, shadowCasters = 0, drawCalls = 0, particles = 0;
   int occluded = 0;             // in view but wholly behind the big flat surfaces
-  int staticShadowRedraws = 0;
-  int triangles = 0;            // in the colour pass  // the still casters' map was drawn again this frame
+  int staticShadowRedraws = 0;  // the still casters' map was drawn again this frame
+  int triangles = 0;            // in the colour pass
+  // Pixels the opaque meshes shaded (passed the depth test), counted when
+  // countShaded is set; -1 otherwise.
+  long long opaqueShaded = -1;
 };
 
 class Renderer3D {
@@ -84,6 +87,9 @@ class Renderer3D {
 
   int shadowMapSize = 1024;
   int shadowTaps = 2;            // bilinear comparisons per pixel: 1, 2 or 4; 0 draws no shadows
+  // Count the pixels the opaque meshes shade (RenderStats::opaqueShaded).
+  // Reading the count waits for the rasteriser: for benchmarks only.
+  bool countShaded = false;
 
  private:
   struct Impl;
