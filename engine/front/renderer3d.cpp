@@ -555,6 +555,7 @@ struct Renderer3D::Impl {
   std::vector<float> skyVerts;
 
   Impl() {
+    baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
     glGenVertexArrays(1, &emptyVao);
     for (int k = 0; k < kKinds; ++k) {
       MeshGl& m = meshes[k];
@@ -662,6 +663,21 @@ struct Renderer3D::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (staticFbo) glDeleteFramebuffers(1, &staticFbo);
     if (staticTex) glDeleteTextures(1, &staticTex);
+  }
+
+  // Draws `count` instances of a mesh (its VAO bound) from instance `first`
+  // of its kind's buffer. Where the driver can start at an instance, the
+  // instance attributes stay where they are: moving them makes the driver
+  // check the vertex layout again for every draw.
+  bool baseInstance = false;
+  void drawInstances(MeshGl& m, const LodGl& g, size_t first, size_t count) {
+    if (baseInstance) {
+      glDrawElementsInstancedBaseInstance(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count),
+                                          static_cast<GLuint>(first));
+    } else {
+      pointInstances(m, first);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    }
   }
 
   // Points the instance attributes of the bound VAO at instance `first` of
@@ -1140,8 +1156,7 @@ void Renderer3D::draw(GLuint target) {
           if (!parts[part][1]) continue;
           const LodGl& g = m.lod[part == 0 ? 2 : 1];
           glBindVertexArray(g.vao);
-          Impl::pointInstances(m, parts[part][0]);
-          glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(parts[part][1]));
+          d.drawInstances(m, g, parts[part][0], parts[part][1]);
           ++stats_.drawCalls;
         }
       }
@@ -1298,14 +1313,13 @@ void Renderer3D::draw(GLuint target) {
     // A plane is one-sided in the data but should read from below too.
     if (static_cast<MeshKind>(k) == MeshKind::Plane) glDisable(GL_CULL_FACE);
     glBindVertexArray(m.lod[b.lod].vao);
-    Impl::pointInstances(m, b.first);
     if (b.mirrored) glFrontFace(GL_CCW);
     if (!b.open.empty()) {
       constexpr int c = OcclusionMap::kCell;
       glEnable(GL_SCISSOR_TEST);
       glScissor(viewport[0] + b.open.x0 * c, viewport[1] + b.open.y0 * c, (b.open.x1 - b.open.x0) * c, (b.open.y1 - b.open.y0) * c);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, m.lod[b.lod].indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    d.drawInstances(m, m.lod[b.lod], b.first, b.count);
     if (!b.open.empty()) glDisable(GL_SCISSOR_TEST);
     if (b.mirrored) glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
@@ -1333,8 +1347,7 @@ void Renderer3D::draw(GLuint target) {
       useMesh(shapeOf(t.kind), t.pattern, false);
       const LodGl& g = m.lod[t.lod];
       glBindVertexArray(g.vao);
-      Impl::pointInstances(m, t.index);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      d.drawInstances(m, g, t.index, 1);
       ++stats_.drawCalls;
     }
     glDisable(GL_CULL_FACE);
