@@ -11,7 +11,7 @@
 // 1 / depth over the screen), and a mesh is hidden only when every face of
 // its bounding box turned to the eye lies behind the kept surface of every
 // cell it may touch. Depths are distances along the view direction (clip
-// w), which a 24-bit depth buffer tells apart more finely than the margin
+// w), which the depth buffer tells apart more finely than the margin
 // used here.
 #include <algorithm>
 #include <vector>
@@ -69,7 +69,7 @@ class OcclusionMap {
   glm::vec3 eye_{0};
   int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0, added_ = 0;
   // How much nearer (relative depth) a surface must be to hide: well above
-  // what a 24-bit depth buffer tells apart.
+  // what the depth buffer tells apart.
   static constexpr float kMargin = 1e-3f;
   std::vector<float> far_;     // per cell: the nearest covering surface's farthest depth
   std::vector<glm::vec3> plane_;  // per cell: that surface's 1 / depth as a x + b y + c

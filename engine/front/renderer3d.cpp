@@ -255,7 +255,7 @@ float patternMask() {
 #endif
 void main() {
   // Soft shadow: bilinear comparisons around the point (how many is the
-  // quality setting). Outside the map the border reads as lit.
+  // quality setting). Outside the map its lit edge is read.
   vec3 c = vec3(vShadowPos.xy, min(vShadowPos.z, 1.0));
   vec2 o = uShadowTexel;
 #if TAPS >= 4
@@ -448,8 +448,8 @@ constexpr size_t kMaxOccluders = 48;
 // by well under a texel, less than the shadow's filtering blurs.
 constexpr float kShadowCoarseBelowTexels = 5;
 // The shadow map's outermost texels stay at the far plane: a lookup beyond
-// the map is clamped onto them and reads as lit. (The map's margin keeps
-// the lit region two texels further in.)
+// the map is clamped onto them and reads as lit. (The map reaches two
+// texels past the region it covers, so no shadow in the region is cut.)
 constexpr int kShadowEdge = 1;
 // The opaque meshes are drawn by depth slices, near to far, each slice
 // spanning this ratio of depths; within a slice they go by batch. So a wall
