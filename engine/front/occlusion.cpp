@@ -217,9 +217,9 @@ bool OcclusionMap::scan(const glm::vec3* corners, int count, bool stopAtOpen, Ce
       ++tested;
       const float ga = depth.x, gb = depth.y, gc = depth.z;
       // Its edges as inward half-planes (in pixels from the edge), to pass
-      // over the cells of its bounds that it plainly misses.
-      // Each edge's constant already holds its cell corner farthest inside
-      // (an edge of kCell from the cell's low corner), and the half pixel.
+      // over the cells of its bounds that it plainly misses. Each constant
+      // also holds the half pixel and the reach of a cell's corner farthest
+      // inside, so that a cell is tested at its low corner alone.
       glm::vec3 edge[8];
       const float turn = bestDet > 0 ? 1.0f : -1.0f;
       for (int i = 0; i < n; ++i) {
