@@ -71,7 +71,6 @@ class FramePresenter {
   bool bgr_ = true;       // the window surface's byte order: B, G, R, x
   std::vector<uint8_t> raw_;     // as read back: RGBA rows from the bottom
   std::vector<uint8_t> pixels_;  // as the window takes them: rows from the top
-
   int pw_ = 0, ph_ = 0;
   GLuint fbo_ = 0;        // the reader's own: framebuffers are not shared
 };
