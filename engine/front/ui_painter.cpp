@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/data/log.h"
 #include "engine/front/pictures.h"
@@ -112,6 +113,15 @@ void main() {
 }
 )";
 
+// A cached text, pixel for pixel: the quad's corners sit on pixel corners and
+// its cache coordinates run with the screen's.
+const char* kCachedFs = R"(
+uniform sampler2D uCache;
+void main() {
+  fragColor = texelFetch(uCache, ivec2(vUv), 0);
+}
+)";
+
 // A panel or button in one pass: a soft drop shadow, the body with its
 // border, the darker lip below the face (the button's depth) and a gloss on
 // the upper half of the face.
@@ -176,6 +186,7 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
   programs_[kPanel] = Program("ui panel", kUiVs, (std::string(kUiFsHead) + kPanelFs).c_str());
   programs_[kFill] = Program("ui fill", kUiVs, (std::string(kUiFsHead) + kFillFs).c_str());
   programs_[kFlat] = Program("ui flat", kUiVs, (std::string(kUiFsHead) + kFlatFs).c_str());
+  programs_[kCached] = Program("ui cached text", kUiVs, (std::string(kUiFsHead) + kCachedFs).c_str());
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -203,6 +214,19 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
   int y0, y1;
   font_.takeDirtyRows(y0, y1);
 
+  glGenTextures(1, &cacheTex_);
+  glBindTexture(GL_TEXTURE_2D, cacheTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextCacheSize, kTextCacheSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  GLint drawFbo = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+  glGenFramebuffers(1, &cacheFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTex_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+
   glGenTextures(1, &iconTex_);
   glBindTexture(GL_TEXTURE_2D, iconTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconAtlas, kIconAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -224,6 +248,8 @@ UiPainter::~UiPainter() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteTextures(1, &fontTex_);
   glDeleteTextures(1, &iconTex_);
+  glDeleteTextures(1, &cacheTex_);
+  glDeleteFramebuffers(1, &cacheFbo_);
 }
 
 void UiPainter::begin(int width, int height) {
@@ -231,7 +257,17 @@ void UiPainter::begin(int width, int height) {
   height_ = std::max(1, height);
   verts_.clear();
   modes_.clear();
+  cacheVerts_.clear();
   drawCalls_ = 0;
+  ++frame_;
+  if (cacheFull_) {
+    cached_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    cacheFull_ = false;
+  }
+  if (frame_ % 120 == 0) {
+    for (auto it = seen_.begin(); it != seen_.end();) it = it->second.last < frame_ - 2 ? seen_.erase(it) : std::next(it);
+  }
 }
 
 void UiPainter::quad(Mode mode, const Xform& x, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color top, Color bottom,
@@ -516,8 +552,88 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
   return true;
 }
 
+namespace {
+
+uint64_t mixBytes(uint64_t h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
 void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha,
                      float shade) {
+  (void)sizePx;
+  const bool plain = x.rotation == 0 && x.scale == glm::vec2(1) && x.pressScale == 1;
+  if (!cacheTexts_ || !plain || block.glyphs.empty()) {
+    textQuads(x, block, origin, outline, alpha, shade);
+    return;
+  }
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const PlacedGlyph& g : block.glyphs) {
+    lo = glm::min(lo, origin + g.min);
+    hi = glm::max(hi, origin + g.max);
+  }
+  const glm::ivec2 p0(glm::floor(lo)), p1(glm::ceil(hi)), size = p1 - p0;
+  if (size.x <= 0 || size.y <= 0 || size.x > kTextCacheSize || size.y > kTextCacheSize) {
+    textQuads(x, block, origin, outline, alpha, shade);
+    return;
+  }
+  // The same text is the same glyphs in the same colours at the same place
+  // within a pixel, with the same outline, fade and greying.
+  const glm::vec2 offset = origin - glm::vec2(p0);
+  uint64_t key = 1469598103934665603ull;
+  for (const PlacedGlyph& g : block.glyphs) {
+    const float v[14] = {g.min.x, g.min.y, g.max.x, g.max.y, g.uv.x, g.uv.y, g.uv.z, g.uv.w,
+                         g.color.r, g.color.g, g.color.b, g.color.a, g.fakeBold ? 1.0f : 0.0f, 0};
+    key = mixBytes(key, v, sizeof v);
+  }
+  // Where it falls in the rasteriser's 2 x 2 pixel blocks counts too: the
+  // edges are smoothed by the field's change across a block.
+  const float rest[8] = {offset.x, offset.y, static_cast<float>(p0.x & 1), static_cast<float>(p0.y & 1), outline ? 1.0f : 0.0f,
+                         alpha, shade, greyed_};
+  key = mixBytes(key, rest, sizeof rest);
+
+  SeenText& seen = seen_[key];
+  if (seen.last != frame_) seen.frames = seen.last == frame_ - 1 ? seen.frames + 1 : 1;
+  seen.last = frame_;
+  auto it = cached_.find(key);
+  if (it == cached_.end()) {
+    if (seen.frames < kFramesBeforeCaching || cacheFull_) {
+      textQuads(x, block, origin, outline, alpha, shade);
+      return;
+    }
+    // A place on the shelves, a pixel apart, on the same side of the 2 x 2
+    // blocks as on screen.
+    if (shelfX_ + size.x + 2 > kTextCacheSize) {
+      shelfY_ += shelfH_ + 1;
+      shelfX_ = 0;
+      shelfH_ = 0;
+    }
+    const glm::ivec2 at(shelfX_ + ((shelfX_ ^ p0.x) & 1), shelfY_ + ((shelfY_ ^ p0.y) & 1));
+    if (at.y + size.y > kTextCacheSize) {
+      cacheFull_ = true;
+      textQuads(x, block, origin, outline, alpha, shade);
+      return;
+    }
+    shelfX_ = at.x + size.x + 1;
+    shelfH_ = std::max(shelfH_, at.y + size.y - shelfY_);
+    it = cached_.emplace(key, CachedText{at, size, false}).first;
+    // Its glyphs, placed in the cache as they would be on screen.
+    std::swap(verts_, cacheVerts_);
+    std::swap(modes_, cacheModes_);
+    textQuads(Xform{}, block, origin - glm::vec2(p0) + glm::vec2(at), outline, alpha, shade);
+    std::swap(verts_, cacheVerts_);
+    std::swap(modes_, cacheModes_);
+    cacheModes_.clear();
+  }
+  const CachedText& c = it->second;
+  push(kCached, Xform{}, glm::vec2(p0), glm::vec2(p1), glm::vec4(c.at.x, c.at.y + c.size.y, c.at.x + c.size.x, c.at.y), Color(1),
+       Color(1), Color(0), Color(0), glm::vec4(0), glm::vec4(0), glm::vec2(0), glm::vec2(0));
+}
+
+void UiPainter::textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade) {
   // Outline and weight in field units: the field changes by fieldPerPixel
   // per pixel at the base size.
   const float outlineEm = 0.11f;
@@ -532,7 +648,6 @@ void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, f
     quad(kText, x, origin + g.min, origin + g.max, g.uv, c, c, Color(rim.r, rim.g, rim.b, rim.a * g.color.a), Color(0),
          glm::vec4(0), {outline ? (dark ? outlineField * 0.6f : outlineField) : 0.0f, weight, 0, 0}, (g.max - g.min) * 0.5f);
   }
-  (void)sizePx;
 }
 
 void UiPainter::uploadAtlases() {
@@ -550,37 +665,81 @@ void UiPainter::uploadAtlases() {
   }
 }
 
+void UiPainter::ensureIndices(size_t quads) {
+  if (quads <= iboQuads_) return;
+  iboQuads_ = std::max(quads, iboQuads_ * 2);
+  iboQuads_ = std::max<size_t>(iboQuads_, 1024);
+  std::vector<uint32_t> idx(iboQuads_ * 6);
+  for (size_t q = 0; q < iboQuads_; ++q) {
+    const uint32_t b = static_cast<uint32_t>(q * 4);
+    const uint32_t v[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::copy(v, v + 6, idx.begin() + q * 6);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+}
+
+namespace {
+
+void upload(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+void UiPainter::fillTextCache() {
+  GLint drawFbo = 0, viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+  glViewport(0, 0, kTextCacheSize, kTextCacheSize);
+  // The new places start clear: the texts are drawn over nothing.
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  for (auto& [key, c] : cached_) {
+    if (c.drawn) continue;
+    glScissor(c.at.x, c.at.y, c.size.x, c.size.y);
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.drawn = true;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  upload(vbo_, vboCapacity_, cacheVerts_.data(), cacheVerts_.size() * sizeof(Vertex));
+  const size_t quads = cacheVerts_.size() / 4;
+  ensureIndices(quads);
+  Program& prog = programs_[kText];
+  prog.use();
+  prog.set("uScreen", glm::vec2(kTextCacheSize, kTextCacheSize));
+  prog.set("uFont", 1);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  cacheVerts_.clear();
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void UiPainter::flush() {
   if (verts_.empty()) return;
   uploadAtlases();
-  const size_t quads = verts_.size() / 4;
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t bytes = verts_.size() * sizeof(Vertex);
-  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
-  if (quads > iboQuads_) {
-    iboQuads_ = std::max(quads, iboQuads_ * 2);
-    iboQuads_ = std::max<size_t>(iboQuads_, 1024);
-    std::vector<uint32_t> idx(iboQuads_ * 6);
-    for (size_t q = 0; q < iboQuads_; ++q) {
-      const uint32_t b = static_cast<uint32_t>(q * 4);
-      const uint32_t v[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(v, v + 6, idx.begin() + q * 6);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, fontTex_);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, iconTex_);
-  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Before the cache is bound to be read: it is drawn into here.
+  if (!cacheVerts_.empty()) fillTextCache();
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, cacheTex_);
+  glActiveTexture(GL_TEXTURE0);
+  const size_t quads = verts_.size() / 4;
+  upload(vbo_, vboCapacity_, verts_.data(), verts_.size() * sizeof(Vertex));
+  ensureIndices(quads);
   for (size_t q = 0; q < quads;) {
     size_t end = q + 1;
     while (end < quads && modes_[end] == modes_[q]) ++end;
@@ -589,6 +748,7 @@ void UiPainter::flush() {
     prog.set("uScreen", glm::vec2(width_, height_));
     prog.set("uFont", 1);
     prog.set("uIcons", 2);
+    if (modes_[q] == kCached) prog.set("uCache", 3);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
     ++drawCalls_;

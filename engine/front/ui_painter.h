@@ -69,10 +69,16 @@ class UiPainter {
   // (the same picture for a fraction of the work: a software rasteriser
   // pays for every instruction of every pixel). Off only to compare.
   void setFillInsides(bool on) { fillInsides_ = on; }
+  // Texts drawn unchanged (same glyphs, colours, fade and sub-pixel place)
+  // for a few frames in a row, and neither turned nor scaled, are drawn
+  // once into a cache texture and then as one quad from it. Small glyph
+  // quads cost a software rasteriser several times their pixels; one big
+  // quad costs little more than its pixels. Off only to compare.
+  void setCacheTexts(bool on) { cacheTexts_ = on; }
   int drawCalls() const { return drawCalls_; }
 
  private:
-  enum Mode { kRect, kIcon, kText, kPanel, kFill, kFlat, kModes };
+  enum Mode { kRect, kIcon, kText, kPanel, kFill, kFlat, kCached, kModes };
   struct Vertex {
     glm::vec2 pos;
     glm::vec2 uv;
@@ -111,6 +117,37 @@ class UiPainter {
   bool insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const;
   int iconSlot(std::string_view name);
   void uploadAtlases();
+  // The glyph quads of a text, as text() queues them.
+  void textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade);
+  // Draws the texts waiting for the cache into it.
+  void fillTextCache();
+  // Quad indices for at least `quads` quads in the index buffer.
+  void ensureIndices(size_t quads);
+
+  // The text cache: a texture of texts drawn as they would be on screen
+  // (premultiplied, over nothing), packed in shelves; started over when full.
+  struct CachedText {
+    glm::ivec2 at{0}, size{0};  // in the cache texture
+    bool drawn = false;         // there yet (else waiting in cacheVerts_)
+  };
+  struct SeenText {
+    int frames = 0;  // frames in a row it was drawn the same
+    int64_t last = 0;
+  };
+  static constexpr int kTextCacheSize = 2048;
+  static constexpr int kFramesBeforeCaching = 3;
+  bool cacheTexts_ = true;
+  int64_t frame_ = 0;
+  GLuint cacheTex_ = 0;
+  GLuint cacheFbo_ = 0;
+  bool cacheFull_ = false;  // started over at the next frame
+  std::unordered_map<uint64_t, CachedText> cached_;
+  std::unordered_map<uint64_t, SeenText> seen_;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  // Glyph quads waiting to be drawn into the cache (in its pixels), before
+  // the frame's own quads.
+  std::vector<Vertex> cacheVerts_;
+  std::vector<Mode> cacheModes_;  // scratch: they are all text
 
   FontAtlas& font_;
   Program programs_[kModes];
