@@ -159,7 +159,7 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
     d.renderer->shadowMapSize = d.cfg.shadowMapSize;
     d.painter = std::make_unique<UiPainter>(*d.font);
     d.painter->setFillInsides(d.cfg.uiFillInsides);
-    d.painter->setCacheTexts(d.cfg.uiCacheTexts);
+    d.painter->setCacheStill(d.cfg.uiCacheStill);
   } catch (...) {
     d.painter.reset();
     d.renderer.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/data/log.h"
@@ -113,8 +114,8 @@ void main() {
 }
 )";
 
-// A cached text, pixel for pixel: the quad's corners sit on pixel corners and
-// its cache coordinates run with the screen's.
+// A cached group, pixel for pixel: the quad's corners sit on pixel corners
+// and its cache coordinates run with the screen's.
 const char* kCachedFs = R"(
 uniform sampler2D uCache;
 void main() {
@@ -186,7 +187,7 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
   programs_[kPanel] = Program("ui panel", kUiVs, (std::string(kUiFsHead) + kPanelFs).c_str());
   programs_[kFill] = Program("ui fill", kUiVs, (std::string(kUiFsHead) + kFillFs).c_str());
   programs_[kFlat] = Program("ui flat", kUiVs, (std::string(kUiFsHead) + kFlatFs).c_str());
-  programs_[kCached] = Program("ui cached text", kUiVs, (std::string(kUiFsHead) + kCachedFs).c_str());
+  programs_[kCached] = Program("ui cached", kUiVs, (std::string(kUiFsHead) + kCachedFs).c_str());
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -216,7 +217,7 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
 
   glGenTextures(1, &cacheTex_);
   glBindTexture(GL_TEXTURE_2D, cacheTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextCacheSize, kTextCacheSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kCacheSize, kCacheSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -257,7 +258,12 @@ void UiPainter::begin(int width, int height) {
   height_ = std::max(1, height);
   verts_.clear();
   modes_.clear();
-  cacheVerts_.clear();
+  if (!cacheVerts_.empty()) {
+    // Queued for the cache but never flushed: not there after all.
+    for (auto it = cached_.begin(); it != cached_.end();) it = it->second.drawn ? std::next(it) : cached_.erase(it);
+    cacheVerts_.clear();
+    cacheModes_.clear();
+  }
   drawCalls_ = 0;
   ++frame_;
   if (cacheFull_) {
@@ -339,6 +345,7 @@ bool UiPainter::insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float&
 
 void UiPainter::rect(const Xform& x, glm::vec2 min, glm::vec2 max, const RectStyle& s) {
   if (max.x - min.x <= 0 || max.y - min.y <= 0) return;
+  Group group(*this);
   if (s.top.a <= 0 && s.bottom.a <= 0 && (s.border <= 0 || s.borderColor.a <= 0)) return;
   const glm::vec2 half = (max - min) * 0.5f;
   const float radius = std::clamp(s.radius, 0.0f, std::min(half.x, half.y));
@@ -444,6 +451,7 @@ bool UiPainter::icon(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_v
 }
 
 bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_view name, Color tint, float unit, bool pressed) {
+  Group group(*this);
   const glm::vec2 size = max - min;
   const float half = 0.5f * std::min(size.x, size.y);
   const float u = unit;
@@ -554,83 +562,93 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
 
 namespace {
 
-uint64_t mixBytes(uint64_t h, const void* data, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+// A hash of 8-byte words (the vertices are floats, 8-byte aligned).
+uint64_t mixWords(uint64_t h, const void* data, size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
   return h;
 }
 
 }  // namespace
 
-void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha,
-                     float shade) {
-  (void)sizePx;
-  const bool plain = x.rotation == 0 && x.scale == glm::vec2(1) && x.pressScale == 1;
-  if (!cacheTexts_ || !plain || block.glyphs.empty()) {
-    textQuads(x, block, origin, outline, alpha, shade);
-    return;
-  }
+void UiPainter::cacheGroup(size_t firstQuad) {
+  const size_t quads = modes_.size();
+  if (!cacheStill_ || quads <= firstQuad) return;
+  // Plain fills cost about what a cached copy would.
+  bool worth = false;
+  for (size_t q = firstQuad; q < quads; ++q) worth = worth || (modes_[q] != kFlat && modes_[q] != kFill);
+  if (!worth) return;
+  const size_t v0 = firstQuad * 4, v1 = quads * 4;
   glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (const PlacedGlyph& g : block.glyphs) {
-    lo = glm::min(lo, origin + g.min);
-    hi = glm::max(hi, origin + g.max);
+  for (size_t v = v0; v < v1; ++v) {
+    lo = glm::min(lo, verts_[v].pos);
+    hi = glm::max(hi, verts_[v].pos);
   }
   const glm::ivec2 p0(glm::floor(lo)), p1(glm::ceil(hi)), size = p1 - p0;
-  if (size.x <= 0 || size.y <= 0 || size.x > kTextCacheSize || size.y > kTextCacheSize) {
-    textQuads(x, block, origin, outline, alpha, shade);
-    return;
-  }
-  // The same text is the same glyphs in the same colours at the same place
-  // within a pixel, with the same outline, fade and greying.
-  const glm::vec2 offset = origin - glm::vec2(p0);
+  if (size.x <= 0 || size.y <= 0 || size.x + 2 > kCacheSize || size.y + 2 > kCacheSize) return;
+  // The same group is the same quads, every value alike, at the same place
+  // within a pixel and on the same side of the rasteriser's 2 x 2 pixel
+  // blocks (edges are smoothed by the change across a block).
   uint64_t key = 1469598103934665603ull;
-  for (const PlacedGlyph& g : block.glyphs) {
-    const float v[14] = {g.min.x, g.min.y, g.max.x, g.max.y, g.uv.x, g.uv.y, g.uv.z, g.uv.w,
-                         g.color.r, g.color.g, g.color.b, g.color.a, g.fakeBold ? 1.0f : 0.0f, 0};
-    key = mixBytes(key, v, sizeof v);
+  const glm::vec2 shift(p0);
+  for (size_t v = v0; v < v1; ++v) {
+    Vertex rel = verts_[v];
+    rel.pos -= shift;
+    key = mixWords(key, &rel, sizeof rel);
   }
-  // Where it falls in the rasteriser's 2 x 2 pixel blocks counts too: the
-  // edges are smoothed by the field's change across a block.
-  const float rest[8] = {offset.x, offset.y, static_cast<float>(p0.x & 1), static_cast<float>(p0.y & 1), outline ? 1.0f : 0.0f,
-                         alpha, shade, greyed_};
-  key = mixBytes(key, rest, sizeof rest);
+  const int rest[2] = {(p0.x & 1) | (p0.y & 1) << 1, static_cast<int>(quads - firstQuad)};
+  key = mixWords(key, rest, sizeof rest);
+  for (size_t q = firstQuad; q < quads; ++q) {
+    const uint64_t m = static_cast<uint64_t>(modes_[q]);
+    key = mixWords(key, &m, sizeof m);
+  }
 
-  SeenText& seen = seen_[key];
+  SeenGroup& seen = seen_[key];
   if (seen.last != frame_) seen.frames = seen.last == frame_ - 1 ? seen.frames + 1 : 1;
   seen.last = frame_;
   auto it = cached_.find(key);
   if (it == cached_.end()) {
-    if (seen.frames < kFramesBeforeCaching || cacheFull_) {
-      textQuads(x, block, origin, outline, alpha, shade);
-      return;
-    }
+    if (seen.frames < kFramesBeforeCaching || cacheFull_) return;
     // A place on the shelves, a pixel apart, on the same side of the 2 x 2
     // blocks as on screen.
-    if (shelfX_ + size.x + 2 > kTextCacheSize) {
+    if (shelfX_ + size.x + 2 > kCacheSize) {
       shelfY_ += shelfH_ + 1;
       shelfX_ = 0;
       shelfH_ = 0;
     }
     const glm::ivec2 at(shelfX_ + ((shelfX_ ^ p0.x) & 1), shelfY_ + ((shelfY_ ^ p0.y) & 1));
-    if (at.y + size.y > kTextCacheSize) {
+    if (at.y + size.y > kCacheSize) {
       cacheFull_ = true;
-      textQuads(x, block, origin, outline, alpha, shade);
       return;
     }
     shelfX_ = at.x + size.x + 1;
     shelfH_ = std::max(shelfH_, at.y + size.y - shelfY_);
-    it = cached_.emplace(key, CachedText{at, size, false}).first;
-    // Its glyphs, placed in the cache as they would be on screen.
-    std::swap(verts_, cacheVerts_);
-    std::swap(modes_, cacheModes_);
-    textQuads(Xform{}, block, origin - glm::vec2(p0) + glm::vec2(at), outline, alpha, shade);
-    std::swap(verts_, cacheVerts_);
-    std::swap(modes_, cacheModes_);
-    cacheModes_.clear();
+    it = cached_.emplace(key, CachedGroup{at, size, false}).first;
+    // Its quads, moved by whole pixels to their place in the cache.
+    const glm::vec2 move = glm::vec2(at) - shift;
+    for (size_t v = v0; v < v1; ++v) {
+      cacheVerts_.push_back(verts_[v]);
+      cacheVerts_.back().pos += move;
+    }
+    cacheModes_.insert(cacheModes_.end(), modes_.begin() + static_cast<ptrdiff_t>(firstQuad), modes_.end());
   }
-  const CachedText& c = it->second;
+  const CachedGroup& c = it->second;
+  verts_.resize(v0);
+  modes_.resize(firstQuad);
   push(kCached, Xform{}, glm::vec2(p0), glm::vec2(p1), glm::vec4(c.at.x, c.at.y + c.size.y, c.at.x + c.size.x, c.at.y), Color(1),
        Color(1), Color(0), Color(0), glm::vec4(0), glm::vec4(0), glm::vec2(0), glm::vec2(0));
+}
+
+void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, float sizePx, bool outline, float alpha,
+                     float shade) {
+  (void)sizePx;
+  Group group(*this);
+  textQuads(x, block, origin, outline, alpha, shade);
 }
 
 void UiPainter::textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade) {
@@ -690,13 +708,30 @@ void upload(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
 
 }  // namespace
 
-void UiPainter::fillTextCache() {
+void UiPainter::drawRuns(size_t quads, const std::vector<Mode>& modes, glm::vec2 screen) {
+  for (size_t q = 0; q < quads;) {
+    size_t end = q + 1;
+    while (end < quads && modes[end] == modes[q]) ++end;
+    Program& prog = programs_[modes[q]];
+    prog.use();
+    prog.set("uScreen", screen);
+    prog.set("uFont", 1);
+    prog.set("uIcons", 2);
+    if (modes[q] == kCached) prog.set("uCache", 3);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
+    ++drawCalls_;
+    q = end;
+  }
+}
+
+void UiPainter::fillCache() {
   GLint drawFbo = 0, viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
   glGetIntegerv(GL_VIEWPORT, viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
-  glViewport(0, 0, kTextCacheSize, kTextCacheSize);
-  // The new places start clear: the texts are drawn over nothing.
+  glViewport(0, 0, kCacheSize, kCacheSize);
+  // The new places start clear: the groups are drawn over nothing.
   glEnable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 0);
   for (auto& [key, c] : cached_) {
@@ -709,13 +744,9 @@ void UiPainter::fillTextCache() {
   upload(vbo_, vboCapacity_, cacheVerts_.data(), cacheVerts_.size() * sizeof(Vertex));
   const size_t quads = cacheVerts_.size() / 4;
   ensureIndices(quads);
-  Program& prog = programs_[kText];
-  prog.use();
-  prog.set("uScreen", glm::vec2(kTextCacheSize, kTextCacheSize));
-  prog.set("uFont", 1);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
+  drawRuns(quads, cacheModes_, glm::vec2(kCacheSize, kCacheSize));
   cacheVerts_.clear();
+  cacheModes_.clear();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
@@ -733,27 +764,14 @@ void UiPainter::flush() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // Before the cache is bound to be read: it is drawn into here.
-  if (!cacheVerts_.empty()) fillTextCache();
+  if (!cacheVerts_.empty()) fillCache();
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, cacheTex_);
   glActiveTexture(GL_TEXTURE0);
   const size_t quads = verts_.size() / 4;
   upload(vbo_, vboCapacity_, verts_.data(), verts_.size() * sizeof(Vertex));
   ensureIndices(quads);
-  for (size_t q = 0; q < quads;) {
-    size_t end = q + 1;
-    while (end < quads && modes_[end] == modes_[q]) ++end;
-    Program& prog = programs_[modes_[q]];
-    prog.use();
-    prog.set("uScreen", glm::vec2(width_, height_));
-    prog.set("uFont", 1);
-    prog.set("uIcons", 2);
-    if (modes_[q] == kCached) prog.set("uCache", 3);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
-    ++drawCalls_;
-    q = end;
-  }
+  drawRuns(quads, modes_, glm::vec2(width_, height_));
   glBindVertexArray(0);
   verts_.clear();
   modes_.clear();

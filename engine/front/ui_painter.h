@@ -69,12 +69,13 @@ class UiPainter {
   // (the same picture for a fraction of the work: a software rasteriser
   // pays for every instruction of every pixel). Off only to compare.
   void setFillInsides(bool on) { fillInsides_ = on; }
-  // Texts drawn unchanged (same glyphs, colours, fade and sub-pixel place)
-  // for a few frames in a row, and neither turned nor scaled, are drawn
-  // once into a cache texture and then as one quad from it. Small glyph
-  // quads cost a software rasteriser several times their pixels; one big
-  // quad costs little more than its pixels. Off only to compare.
-  void setCacheTexts(bool on) { cacheTexts_ = on; }
+  // What one call queues (a text, a rectangle, a panel with all its parts)
+  // that stays the same for a few frames in a row is drawn once into a
+  // cache texture and then as one quad from it: a text's small glyph quads
+  // or a panel's edges cost a software rasteriser several times their
+  // pixels; one big quad costs little more than its pixels. Off only to
+  // compare.
+  void setCacheStill(bool on) { cacheStill_ = on; }
   int drawCalls() const { return drawCalls_; }
 
  private:
@@ -119,35 +120,54 @@ class UiPainter {
   void uploadAtlases();
   // The glyph quads of a text, as text() queues them.
   void textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade);
-  // Draws the texts waiting for the cache into it.
-  void fillTextCache();
   // Quad indices for at least `quads` quads in the index buffer.
   void ensureIndices(size_t quads);
+  // The queued quads (uploaded, from the first) in runs of one mode.
+  void drawRuns(size_t quads, const std::vector<Mode>& modes, glm::vec2 screen);
 
-  // The text cache: a texture of texts drawn as they would be on screen
+  // The cache: a texture of groups of quads drawn as they would be on screen
   // (premultiplied, over nothing), packed in shelves; started over when full.
-  struct CachedText {
+  // A group is what one outermost call queues (see Group).
+  struct CachedGroup {
     glm::ivec2 at{0}, size{0};  // in the cache texture
     bool drawn = false;         // there yet (else waiting in cacheVerts_)
   };
-  struct SeenText {
-    int frames = 0;  // frames in a row it was drawn the same
+  struct SeenGroup {
+    int frames = 0;  // frames in a row it was queued the same
     int64_t last = 0;
   };
-  static constexpr int kTextCacheSize = 2048;
+  class Group {
+   public:
+    explicit Group(UiPainter& p) : p_(p), first_(p.modes_.size()) { ++p_.groupDepth_; }
+    ~Group() {
+      if (--p_.groupDepth_ == 0) p_.cacheGroup(first_);
+    }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    UiPainter& p_;
+    size_t first_;
+  };
+  // The quads from `firstQuad` on, from the cache where they stayed the same.
+  void cacheGroup(size_t firstQuad);
+  // Draws the groups waiting for the cache into it.
+  void fillCache();
+  static constexpr int kCacheSize = 2048;
   static constexpr int kFramesBeforeCaching = 3;
-  bool cacheTexts_ = true;
+  bool cacheStill_ = true;
+  int groupDepth_ = 0;
   int64_t frame_ = 0;
   GLuint cacheTex_ = 0;
   GLuint cacheFbo_ = 0;
   bool cacheFull_ = false;  // started over at the next frame
-  std::unordered_map<uint64_t, CachedText> cached_;
-  std::unordered_map<uint64_t, SeenText> seen_;
+  std::unordered_map<uint64_t, CachedGroup> cached_;
+  std::unordered_map<uint64_t, SeenGroup> seen_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-  // Glyph quads waiting to be drawn into the cache (in its pixels), before
-  // the frame's own quads.
+  // Quads waiting to be drawn into the cache (in its pixels), before the
+  // frame's own quads.
   std::vector<Vertex> cacheVerts_;
-  std::vector<Mode> cacheModes_;  // scratch: they are all text
+  std::vector<Mode> cacheModes_;
 
   FontAtlas& font_;
   Program programs_[kModes];

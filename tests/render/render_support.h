@@ -31,7 +31,7 @@ inline bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAN
 struct Rig {
   engine::Runtime rt;
   std::unique_ptr<engine::Front> front;
-  explicit Rig(int w = 540, int h = 960, int msaa = 4, bool fillInsides = true, bool cacheTexts = true)
+  explicit Rig(int w = 540, int h = 960, int msaa = 4, bool fillInsides = true, bool cacheStill = true)
       : rt([&] {
           engine::RuntimeConfig c;
           c.screenWidth = w;
@@ -45,7 +45,7 @@ struct Rig {
     fc.hidden = true;
     fc.msaaSamples = msaa;
     fc.uiFillInsides = fillInsides;
-    fc.uiCacheTexts = cacheTexts;
+    fc.uiCacheStill = cacheStill;
     front = std::make_unique<engine::Front>(rt, fc);
   }
   engine::Pixels frame() {

@@ -24,7 +24,7 @@ bool isBackdrop(glm::u8vec4 c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 // tests draw shows against it.
 struct UiRig : Rig {
   GameObject* canvas;
-  explicit UiRig(bool fillInsides = true, bool cacheTexts = true) : Rig(540, 960, 4, fillInsides, cacheTexts) {
+  explicit UiRig(bool fillInsides = true, bool cacheStill = true) : Rig(540, 960, 4, fillInsides, cacheStill) {
     Scene& s = rt.newEmptyScene();
     canvas = &s.createObject("Canvas");
     canvas->addComponent<Canvas>();
@@ -173,40 +173,45 @@ TEST(RenderUi, PlainFilledInsidesLookTheSameAsTheWholeShapes) {
   EXPECT_LT(off, 50);
 }
 
-TEST(RenderUi, CachedTextsLookTheSameAsTextsDrawnGlyphByGlyph) {
+TEST(RenderUi, CachedTextsAndPanelsLookTheSameAsDrawnAnew) {
   REQUIRE_DISPLAY();
   auto draw = [&](bool cache, size_t& vertices) {
     UiRig rig(true, cache);
     rig.canvas->child(0).component<Image>().color = {0.35f, 0.45f, 0.6f, 1};
     Scene& s = rig.rt.scene();
     GameObject& light = element(s, rig.canvas, "light", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 260}, {0, -560});
-    light.addComponent<Image>().color = {0.95f, 0.9f, 0.8f, 1};
+    light.addComponent<Image>().picture = "panel";
+    GameObject& dark = element(s, rig.canvas, "dark panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 300}, {0, -200});
+    dark.addComponent<Image>().picture = "panel_dark";
+    GameObject& button = element(s, rig.canvas, "button", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {-300, -800});
+    button.addComponent<Image>().picture = "button_green";
+    button.setLocalEulerAngles({0, 0, -8});
     rig.text("big", "Hello toys", {0, 640}, {900, 200}, 110).component<Text>().outline = true;
     rig.text("rich", "HOLD to <color=#ffd020>drive</color>, <color=#40a0ff>let go</color>", {0, 380}, {1000, 160}, 56);
     rig.text("small", "Best 12,345 - level 7 of 20", {0.3f, 200.6f}, {800, 80}, 30);
-    rig.text("dark", "On a light panel", {0, -560}, {900, 200}, 64).component<Text>().color = {0.15f, 0.1f, 0.12f, 1};
+    rig.text("on light", "On a light panel", {0, -560}, {900, 200}, 64).component<Text>().color = {0.15f, 0.1f, 0.12f, 1};
     rig.text("faint", "Faint and narrow, wrapped over lines that go on", {0, -200}, {420, 300}, 44).component<Text>().color = {1, 1, 1, 0.5f};
     GameObject& turned = rig.text("turned", "Turned", {0, 0}, {600, 120}, 70);
     turned.setLocalEulerAngles({0, 0, 12});
     Pixels px;
     for (int i = 0; i < 5; ++i) px = rig.frame();
-    save(*rig.front, cache ? "ui_text_cached" : "ui_text_glyphs");
+    save(*rig.front, cache ? "ui_cached" : "ui_anew");
     vertices = rig.front->stats().uiVertices;
     return px;
   };
-  size_t cachedVertices = 0, glyphVertices = 0;
-  const Pixels cached = draw(true, cachedVertices), glyphs = draw(false, glyphVertices);
-  ASSERT_LT(cachedVertices * 2, glyphVertices) << "the texts did not come from the cache";
-  ASSERT_EQ(cached.rgba.size(), glyphs.rgba.size());
+  size_t cachedVertices = 0, anewVertices = 0;
+  const Pixels cached = draw(true, cachedVertices), anew = draw(false, anewVertices);
+  ASSERT_LT(cachedVertices * 4, anewVertices) << "the texts and panels did not come from the cache";
+  ASSERT_EQ(cached.rgba.size(), anew.rgba.size());
   int worst = 0, off = 0;
   for (size_t i = 0; i < cached.rgba.size(); ++i) {
-    const int d = std::abs(cached.rgba[i] - glyphs.rgba[i]);
+    const int d = std::abs(cached.rgba[i] - anew.rgba[i]);
     worst = std::max(worst, d);
     off += d > 1 ? 1 : 0;
   }
-  // The cache holds each text premultiplied in 8 bits, and the rasteriser
+  // The cache holds each group premultiplied in 8 bits, and the rasteriser
   // samples the glyph fields a hair differently at other coordinates: a few
-  // steep edge pixels differ by a little. A text out of place by a pixel,
+  // steep edge pixels differ by a little. A group out of place by a pixel,
   // or with the wrong colour, would differ in thousands.
   EXPECT_LE(worst, 32);
   EXPECT_LT(off, 500);
