@@ -5,6 +5,8 @@
 // atlas; text from the glyph atlas with an outline. Queued quads go out in
 // the order they were queued, one draw call per run of the same kind (each
 // kind has a shader of its own: a software rasteriser runs every branch).
+// What a call queues that stays the same from frame to frame is drawn from
+// a cache (see setCacheStill).
 #include <memory>
 #include <string>
 #include <string_view>
