@@ -20,6 +20,21 @@ int countPixels(const Pixels& px, glm::ivec2 lo, glm::ivec2 hi, Pred pred) {
 
 bool isBackdrop(glm::u8vec4 c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 
+// How two frames of the same size differ: the largest difference of a
+// channel, and how many channel values differ by more than 1.
+struct Difference {
+  int worst = 0, off = 0;
+};
+Difference compare(const Pixels& a, const Pixels& b) {
+  Difference d;
+  for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
+    const int v = std::abs(a.rgba[i] - b.rgba[i]);
+    d.worst = std::max(d.worst, v);
+    d.off += v > 1 ? 1 : 0;
+  }
+  return d;
+}
+
 // An empty scene with a black full-screen image on a canvas: whatever the
 // tests draw shows against it.
 struct UiRig : Rig {
@@ -163,14 +178,9 @@ TEST(RenderUi, PlainFilledInsidesLookTheSameAsTheWholeShapes) {
   const Pixels filled = draw(true, filledVertices), whole = draw(false, wholeVertices);
   ASSERT_GT(filledVertices, wholeVertices) << "no inside was filled plainly";
   ASSERT_EQ(filled.rgba.size(), whole.rgba.size());
-  int worst = 0, off = 0;
-  for (size_t i = 0; i < filled.rgba.size(); ++i) {
-    const int d = std::abs(filled.rgba[i] - whole.rgba[i]);
-    worst = std::max(worst, d);
-    off += d > 1 ? 1 : 0;
-  }
-  EXPECT_LE(worst, 3);
-  EXPECT_LT(off, 50);
+  const Difference d = compare(filled, whole);
+  EXPECT_LE(d.worst, 3);
+  EXPECT_LT(d.off, 50);
 }
 
 TEST(RenderUi, CachedTextsAndPanelsLookTheSameAsDrawnAnew) {
@@ -203,18 +213,13 @@ TEST(RenderUi, CachedTextsAndPanelsLookTheSameAsDrawnAnew) {
   const Pixels cached = draw(true, cachedVertices), anew = draw(false, anewVertices);
   ASSERT_LT(cachedVertices * 4, anewVertices) << "the texts and panels did not come from the cache";
   ASSERT_EQ(cached.rgba.size(), anew.rgba.size());
-  int worst = 0, off = 0;
-  for (size_t i = 0; i < cached.rgba.size(); ++i) {
-    const int d = std::abs(cached.rgba[i] - anew.rgba[i]);
-    worst = std::max(worst, d);
-    off += d > 1 ? 1 : 0;
-  }
+  const Difference d = compare(cached, anew);
   // The cache holds each group premultiplied in 8 bits, and the rasteriser
   // samples the glyph fields a hair differently at other coordinates: a few
   // steep edge pixels differ by a little. A group out of place by a pixel,
   // or with the wrong colour, would differ in thousands.
-  EXPECT_LE(worst, 32);
-  EXPECT_LT(off, 500);
+  EXPECT_LE(d.worst, 32);
+  EXPECT_LT(d.off, 500);
 }
 
 namespace {
