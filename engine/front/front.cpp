@@ -350,10 +350,10 @@ void Front::drawFrame(bool toWindow) {
   if (d.rt.hasScene()) {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
+    // No flush between the view and the interface: on a threaded software
+    // rasteriser one more batch of work in the frame made the frames of a
+    // busy machine a tenth slower, and a quiet one's no faster.
     d.renderer->draw(sceneFbo);
-    // Let a threaded software rasteriser start on the scene while the
-    // interface is laid out and queued.
-    if (d.software) glFlush();
   } else {
     glClearColor(0.1f, 0.09f, 0.12f, 1);
     glDepthMask(GL_TRUE);
