@@ -115,11 +115,13 @@ void main() {
 )";
 
 // A cached group, pixel for pixel: the quad's corners sit on pixel corners
-// and its cache coordinates run with the screen's.
+// and its cache coordinates run with the screen's. Sampled nearest: a
+// software rasteriser's plain texture path is quicker than a texel fetch.
 const char* kCachedFs = R"(
 uniform sampler2D uCache;
+uniform float uCacheScale;
 void main() {
-  fragColor = texelFetch(uCache, ivec2(vUv), 0);
+  fragColor = texture(uCache, vUv * uCacheScale);
 }
 )";
 
@@ -717,7 +719,10 @@ void UiPainter::drawRuns(size_t quads, const std::vector<Mode>& modes, glm::vec2
     prog.set("uScreen", screen);
     prog.set("uFont", 1);
     prog.set("uIcons", 2);
-    if (modes[q] == kCached) prog.set("uCache", 3);
+    if (modes[q] == kCached) {
+      prog.set("uCache", 3);
+      prog.set("uCacheScale", 1.0f / kCacheSize);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - q) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(q * 6 * sizeof(uint32_t)));
     ++drawCalls_;
