@@ -41,8 +41,8 @@ struct FrontConfig {
   // same picture, cheaper. Off only to compare the two.
   bool uiFillInsides = true;
   // Texts, rectangles and panels that stay the same over a few frames drawn
-  // once into a cache and from there as one picture: the same look, for a
-  // fraction of the work. Off only to compare the two.
+  // once into a cache and from there as one picture: the same look, for
+  // less work. Off only to compare the two.
   bool uiCacheStill = true;
   // A software renderer in a window: the next frame is laid out and queued
   // while the rasteriser draws this one, which is shown one frame later.
