@@ -603,8 +603,8 @@ void UiPainter::cacheGroup(size_t firstQuad) {
     rel.pos -= shift;
     key = mixWords(key, &rel, sizeof rel);
   }
-  const int rest[2] = {(p0.x & 1) | (p0.y & 1) << 1, static_cast<int>(quads - firstQuad)};
-  key = mixWords(key, rest, sizeof rest);
+  const uint64_t parity = static_cast<uint64_t>((p0.x & 1) | (p0.y & 1) << 1);
+  key = mixWords(key, &parity, sizeof parity);
   for (size_t q = firstQuad; q < quads; ++q) {
     const uint64_t m = static_cast<uint64_t>(modes_[q]);
     key = mixWords(key, &m, sizeof m);
@@ -650,10 +650,6 @@ void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, f
                      float shade) {
   (void)sizePx;
   Group group(*this);
-  textQuads(x, block, origin, outline, alpha, shade);
-}
-
-void UiPainter::textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade) {
   // Outline and weight in field units: the field changes by fieldPerPixel
   // per pixel at the base size.
   const float outlineEm = 0.11f;

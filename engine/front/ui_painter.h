@@ -120,8 +120,6 @@ class UiPainter {
   bool insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const;
   int iconSlot(std::string_view name);
   void uploadAtlases();
-  // The glyph quads of a text, as text() queues them.
-  void textQuads(const Xform& x, const TextBlock& block, glm::vec2 origin, bool outline, float alpha, float shade);
   // Quad indices for at least `quads` quads in the index buffer.
   void ensureIndices(size_t quads);
   // The queued quads (uploaded, from the first) in runs of one mode.
