@@ -103,12 +103,20 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   auto prev = Clock::now();
   const int warmUp = 30;
   double cpu0 = 0;
+  // The slowest frame, and the game time it drew: a hitch has a cause there.
+  double slowest = 0, slowestAt = 0, drawnAt = 0;
   for (int i = 0; i < warmUp + o.benchFrames; ++i) {
     if (!front.pumpEvents()) break;
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - prev).count();
     prev = now;
-    if (i > warmUp) ms.push_back(dt * 1000);
+    if (i > warmUp) {
+      ms.push_back(dt * 1000);
+      if (dt * 1000 > slowest) {
+        slowest = dt * 1000;
+        slowestAt = drawnAt;
+      }
+    }
     if (i == warmUp) cpu0 = processCpuMs();
     // The game's own fixed frame each time, so that every run draws the
     // same frames however fast the machine is.
@@ -117,6 +125,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     // Overdraw in the last frame; counting it waits for the rasteriser.
     if (i == warmUp + o.benchFrames - 1) front.countShaded(true);
     front.render();
+    drawnAt = rt.clock().time();
   }
   if (ms.empty()) {
     std::printf("bench: no frames were drawn\n");
@@ -132,6 +141,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.0f fps), fastest %.2f ms, slowest %.2f ms\n",
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
   std::printf("bench: %.2f ms of CPU time per frame\n", cpuPerFrame);
+  std::printf("bench: the slowest frame drew the game at %.2f s\n", slowestAt);
   if (front.framesQueued()) std::printf("bench: each frame was shown while the next one was drawn (--swap-frames: not)\n");
   if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "

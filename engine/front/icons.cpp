@@ -42,14 +42,31 @@ struct Box {
 };
 
 struct Shape {
-  Box bb;
-  std::function<float(V)> d;
+  Shape(Box box, std::function<float(V)> dist, bool isTight = true) : Shape(box, std::move(dist), isTight, box) {}
+  Shape(Box box, std::function<float(V)> dist, bool isTight, Box paintFrame)
+      : bb(box), d(std::move(dist)), tight(isTight), frame(paintFrame) {}
   float operator()(V p) const { return d(p); }
+
+  Box bb;  // holds the shape
+  std::function<float(V)> d;
+  // Outside its box, its distance is at least the box's (so a union may
+  // skip it there). Not so for the ellipse, whose distance is short along
+  // its long axis, nor for the bands, which run past their box.
+  bool tight;
+  // What a gradient or a gloss spans. A turned shape keeps the wider frame
+  // it was drawn with, which its box no longer is.
+  Box frame;
 };
+
+// How far p lies outside the box, 0 inside.
+float outside(const Box& b, V p) { return glm::length(glm::max(glm::max(b.lo - p, p - b.hi), V(0))); }
+
+// Set while an icon is drawn the plain way, every part at every pixel.
+thread_local bool tPlain = false;
 
 Shape circle(V c, float r) { return {{c - V(r), c + V(r)}, [=](V p) { return glm::length(p - c) - r; }}; }
 Shape ellipse(V c, V r) {
-  return {{c - r, c + r}, [=](V p) { return (glm::length((p - c) / r) - 1) * std::min(r.x, r.y); }};
+  return {{c - r, c + r}, [=](V p) { return (glm::length((p - c) / r) - 1) * std::min(r.x, r.y); }, false};
 }
 Shape rbox(V c, V half, float rad) {
   rad = std::min(rad, std::min(half.x, half.y));
@@ -89,32 +106,61 @@ Shape star(V c, float ro, float ri, int n, float rot = 0) {
   }
   return poly(pts);
 }
+// The nearer part first: a part whose box is no nearer than that distance
+// cannot be nearer itself, and a web of many strands is mostly far away.
 Shape operator|(const Shape& a, const Shape& b) {
-  return {a.bb.unite(b.bb), [a, b](V p) { return std::min(a(p), b(p)); }};
+  return {a.bb.unite(b.bb),
+          [a, b](V p) {
+            const float oa = outside(a.bb, p), ob = outside(b.bb, p);
+            const Shape& first = ob < oa ? b : a;
+            const Shape& second = ob < oa ? a : b;
+            const float d = first(p), o = std::max(oa, ob);
+            if (second.tight && o > 0 && o >= d && !tPlain) return d;
+            return std::min(d, second(p));
+          },
+          a.tight && b.tight, a.frame.unite(b.frame)};
+}
+// The union of many parts as a balanced tree, so that whole branches drop
+// out together.
+Shape unite(const std::vector<Shape>& parts, size_t from = 0, size_t to = SIZE_MAX) {
+  to = std::min(to, parts.size());
+  if (to - from == 1) return parts[from];
+  const size_t mid = from + (to - from) / 2;
+  return unite(parts, from, mid) | unite(parts, mid, to);
 }
 Shape operator-(const Shape& a, const Shape& b) {
-  return {a.bb, [a, b](V p) { return std::max(a(p), -b(p)); }};
+  return {a.bb, [a, b](V p) { return std::max(a(p), -b(p)); }, a.tight, a.frame};
 }
 Shape operator&(const Shape& a, const Shape& b) {
-  return {a.bb, [a, b](V p) { return std::max(a(p), b(p)); }};
+  return {a.bb, [a, b](V p) { return std::max(a(p), b(p)); }, a.tight, a.frame};
 }
-Shape inflate(const Shape& s, float r) { return {s.bb.grow(r), [s, r](V p) { return s(p) - r; }}; }
+Shape inflate(const Shape& s, float r) { return {s.bb.grow(r), [s, r](V p) { return s(p) - r; }, s.tight, s.frame.grow(r)}; }
 // Grows a shape by r, which rounds its corners.
 Shape rounded(const Shape& s, float r) { return inflate(s, r); }
 Shape rotate(const Shape& s, V c, float deg) {
   const float a = deg * kPi / 180, ca = std::cos(a), sa = std::sin(a);
-  const V half = (s.bb.hi - s.bb.lo) * 0.5f, mid = (s.bb.hi + s.bb.lo) * 0.5f;
+  const V half = (s.frame.hi - s.frame.lo) * 0.5f, mid = (s.frame.hi + s.frame.lo) * 0.5f;
   const float rr = glm::length(half) + glm::length(mid - c);
-  return {{c - V(rr), c + V(rr)}, [=](V p) {
+  // The box around the turned corners holds the turned shape.
+  Box bb{V(1e9f), V(-1e9f)};
+  for (V k : {s.bb.lo, s.bb.hi, V(s.bb.lo.x, s.bb.hi.y), V(s.bb.hi.x, s.bb.lo.y)}) {
+    const V q = k - c, t = c + V(ca * q.x - sa * q.y, sa * q.x + ca * q.y);
+    bb = bb.unite({t, t});
+  }
+  return {bb,
+          [=](V p) {
             const V q = p - c;
             return s(c + V(ca * q.x + sa * q.y, -sa * q.x + ca * q.y));
-          }};
+          },
+          s.tight, {c - V(rr), c + V(rr)}};
 }
-Shape translate(const Shape& s, V d) { return {{s.bb.lo + d, s.bb.hi + d}, [s, d](V p) { return s(p - d); }}; }
+Shape translate(const Shape& s, V d) {
+  return {{s.bb.lo + d, s.bb.hi + d}, [s, d](V p) { return s(p - d); }, s.tight, {s.frame.lo + d, s.frame.hi + d}};
+}
 // A horizontal band y0..y1 (for stripes, caps and clips).
-Shape band(float y0, float y1) { return {{V(0, y0), V(1, y1)}, [=](V p) { return std::max(y0 - p.y, p.y - y1); }}; }
-Shape below(float y) { return {{V(0, y), V(1, 1)}, [=](V p) { return y - p.y; }}; }
-Shape above(float y) { return {{V(0, 0), V(1, y)}, [=](V p) { return p.y - y; }}; }
+Shape band(float y0, float y1) { return {{V(0, y0), V(1, y1)}, [=](V p) { return std::max(y0 - p.y, p.y - y1); }, false}; }
+Shape below(float y) { return {{V(0, y), V(1, 1)}, [=](V p) { return y - p.y; }, false}; }
+Shape above(float y) { return {{V(0, 0), V(1, y)}, [=](V p) { return p.y - y; }, false}; }
 Shape ring(V c, float r, float w) {
   return {{c - V(r + w), c + V(r + w)}, [=](V p) { return std::abs(glm::length(p - c) - r) - w; }};
 }
@@ -134,7 +180,8 @@ Shape sector(const Shape& s, V c, float fromDeg, float toDeg) {
               dsec = len * std::sin(std::min(diff, 90.0f) * kPi / 180);
             }
             return std::max(s(p), dsec);
-          }};
+          },
+          s.tight, s.frame};
 }
 // The iq heart, tip at the bottom.
 Shape heartShape(V c, float size) {
@@ -154,7 +201,8 @@ Shape heartShape(V c, float size) {
 
 class Raster {
  public:
-  explicit Raster(int n) : n_(n), px_(static_cast<size_t>(n) * n, C(0)) {}
+  // exact: a distance for every pixel, as the blocks must come out.
+  Raster(int n, bool exact) : n_(n), exact_(exact), px_(static_cast<size_t>(n) * n, C(0)) {}
 
   template <class Paint>
   void fill(const Shape& s, Paint paint, float soft = 0) {
@@ -162,16 +210,33 @@ class Raster {
     const Box bb = s.bb.grow(aa * 2);
     const int x0 = std::max(0, static_cast<int>(bb.lo.x * n_)), x1 = std::min(n_ - 1, static_cast<int>(bb.hi.x * n_) + 1);
     const int y0 = std::max(0, static_cast<int>(bb.lo.y * n_)), y1 = std::min(n_ - 1, static_cast<int>(bb.hi.y * n_) + 1);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const V p((x + 0.5f) / n_, (y + 0.5f) / n_);
-        const float d = s(p);
-        const float cov = std::clamp(0.5f - d / aa, 0.0f, 1.0f);
-        if (cov <= 0) continue;
-        const C c = paint(p);
-        const float a = c.a * cov;
-        C& dst = px_[static_cast<size_t>(y) * n_ + x];
-        dst = C(glm::vec3(c) * a, a) + dst * (1 - a);
+    // A distance changes no faster than the point moves, twice that at most
+    // (the sector's), so one value at a block's centre tells whether the
+    // whole block is out of the shape or wholly covered. Only the blocks on
+    // an edge need a distance per pixel: an icon is drawn the first time it
+    // shows, and a large one took the frame a tenth of a second.
+    constexpr int kBlock = 8;
+    constexpr float kSteepest = 2.0f;
+    for (int by = y0; by <= y1; by += kBlock)
+      for (int bx = x0; bx <= x1; bx += kBlock) {
+        const int ex = std::min(bx + kBlock - 1, x1), ey = std::min(by + kBlock - 1, y1);
+        float reach = 0, centre = 0;
+        if (!exact_) {
+          centre = s(V((bx + ex + 1) * 0.5f / n_, (by + ey + 1) * 0.5f / n_));
+          reach = kSteepest * 0.5f * glm::length(V(ex - bx, ey - by)) / n_;
+          if (centre - reach >= 0.5f * aa) continue;
+        }
+        const bool covered = !exact_ && centre + reach <= -0.5f * aa;
+        for (int y = by; y <= ey; ++y)
+          for (int x = bx; x <= ex; ++x) {
+            const V p((x + 0.5f) / n_, (y + 0.5f) / n_);
+            const float cov = covered ? 1.0f : std::clamp(0.5f - s(p) / aa, 0.0f, 1.0f);
+            if (cov <= 0) continue;
+            const C c = paint(p);
+            const float a = c.a * cov;
+            C& dst = px_[static_cast<size_t>(y) * n_ + x];
+            dst = C(glm::vec3(c) * a, a) + dst * (1 - a);
+          }
       }
   }
   void fill(const Shape& s, C c, float soft = 0) {
@@ -188,6 +253,7 @@ class Raster {
 
  private:
   int n_;
+  bool exact_;
   std::vector<C> px_;
 };
 
@@ -195,14 +261,14 @@ class Raster {
 void toy(Raster& r, const Shape& s, C color, float ink = 0.028f, bool shadow = true, bool gloss = true) {
   if (shadow) r.fill(translate(inflate(s, ink), V(0, 0.03f)), C(0, 0, 0, 0.22f), 0.025f);
   r.fill(inflate(s, ink), kInk);
-  const float top = s.bb.lo.y, h = std::max(0.01f, s.bb.h());
+  const float top = s.frame.lo.y, h = std::max(0.01f, s.frame.h());
   r.fill(s, [&](V p) {
     const float t = std::clamp((p.y - top) / h, 0.0f, 1.0f);
     return glm::mix(lighten(color, 0.28f), darken(color, 0.14f), t);
   });
   if (gloss) {
     const float cut = top + h * 0.45f;
-    r.fill(Shape{s.bb, [s, cut](V p) { return std::max(s(p) + 0.035f, p.y - cut); }}, C(1, 1, 1, 0.3f), 0.01f);
+    r.fill(Shape{s.bb, [s, cut](V p) { return std::max(s(p) + 0.035f, p.y - cut); }, s.tight, s.frame}, C(1, 1, 1, 0.3f), 0.01f);
   }
 }
 // A flat part inside another (no rim, no shadow).
@@ -270,21 +336,22 @@ const std::vector<std::pair<std::string_view, Draw>>& icons() {
       {"web",
        [](Raster& r) {
          const V c{0.5f, 0.5f};
-         Shape web = circle(c, 0.02f);
+         std::vector<Shape> strands{circle(c, 0.02f)};
          const int spokes = 8;
          std::vector<V> dir;
          for (int k = 0; k < spokes; ++k) {
            const float a = kPi * 2 * k / spokes + kPi / 8;
            dir.push_back(V(std::cos(a), std::sin(a)));
-           web = web | seg(c, c + dir.back() * 0.45f, 0.011f);
+           strands.push_back(seg(c, c + dir.back() * 0.45f, 0.011f));
          }
          for (float rr : {0.13f, 0.24f, 0.35f, 0.44f})
            for (int k = 0; k < spokes; ++k) {
              const V a = c + dir[k] * rr, b = c + dir[(k + 1) % spokes] * rr;
              const V mid = c + (dir[k] + dir[(k + 1) % spokes]) * 0.5f * rr * 0.86f;
-             web = web | seg(a, mid, 0.009f) | seg(mid, b, 0.009f);
+             strands.push_back(seg(a, mid, 0.009f));
+             strands.push_back(seg(mid, b, 0.009f));
            }
-         toy(r, web, hex(0xf2f6ff), 0.018f, true, false);
+         toy(r, unite(strands), hex(0xf2f6ff), 0.018f, true, false);
        }},
       {"star", [](Raster& r) { drawStar(r, {0.5f, 0.54f}, 0.46f, kGold); }},
       {"star_empty", [](Raster& r) { drawStar(r, {0.5f, 0.54f}, 0.46f, hex(0x8f858c)); }},
@@ -338,9 +405,9 @@ const std::vector<std::pair<std::string_view, Draw>>& icons() {
       {"gear",
        [](Raster& r) {
          const V c{0.5f, 0.5f};
-         Shape g = circle(c, 0.3f);
-         for (int k = 0; k < 8; ++k) g = g | rotate(rbox(c + V(0, -0.36f), {0.075f, 0.09f}, 0.03f), c, 45.0f * k);
-         toy(r, g - circle(c, 0.11f), hex(0x9fb0c4));
+         std::vector<Shape> parts{circle(c, 0.3f)};
+         for (int k = 0; k < 8; ++k) parts.push_back(rotate(rbox(c + V(0, -0.36f), {0.075f, 0.09f}, 0.03f), c, 45.0f * k));
+         toy(r, unite(parts) - circle(c, 0.11f), hex(0x9fb0c4));
        }},
       {"play", [](Raster& r) { toy(r, rounded(poly({{0.36f, 0.26f}, {0.36f, 0.74f}, {0.76f, 0.5f}}), 0.05f), kWhite); }},
       {"pause", [](Raster& r) { toy(r, rbox({0.36f, 0.5f}, {0.085f, 0.27f}, 0.04f) | rbox({0.64f, 0.5f}, {0.085f, 0.27f}, 0.04f), kWhite); }},
@@ -560,11 +627,13 @@ bool isPanel(std::string_view name) {
   return false;
 }
 
-std::vector<uint8_t> drawIcon(std::string_view name, int size) {
+std::vector<uint8_t> drawIcon(std::string_view name, int size, bool everyPixel) {
   for (auto& [n, fn] : icons())
     if (n == name) {
-      Raster r(size);
+      Raster r(size, everyPixel);
+      tPlain = everyPixel;
       fn(r);
+      tPlain = false;
       return r.bytes();
     }
   return {};

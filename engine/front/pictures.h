@@ -38,7 +38,9 @@ bool isIcon(std::string_view name);
 bool isPanel(std::string_view name);
 
 // An icon drawn at size x size pixels, premultiplied RGBA, rows from the top.
-// Empty if the name is not an icon.
-std::vector<uint8_t> drawIcon(std::string_view name, int size);
+// Empty if the name is not an icon. everyPixel takes a distance at every
+// pixel instead of skipping the blocks wholly in or out of a shape: the same
+// picture, slower, to check the skipping against.
+std::vector<uint8_t> drawIcon(std::string_view name, int size, bool everyPixel = false);
 
 }  // namespace engine::front

@@ -1,9 +1,16 @@
 #include "engine/front/ui_painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include "engine/data/log.h"
 #include "engine/front/pictures.h"
@@ -14,6 +21,36 @@ namespace {
 constexpr int kIconAtlas = 2048;
 constexpr int kIconCell = 256;
 constexpr int kIconsPerRow = kIconAtlas / kIconCell;
+constexpr int kIconMips = 5;  // the smallest still keeps a cell 8 pixels wide, apart from the next
+
+// An icon's cell as the atlas holds it: rows bottom-up, then each mip level
+// (every one half the size of the one before).
+std::vector<std::vector<uint8_t>> bakeIcon(std::string_view name) {
+  const std::vector<uint8_t> px = drawIcon(name, kIconCell);
+  std::vector<std::vector<uint8_t>> levels(kIconMips + 1);
+  std::vector<uint8_t>& top = levels[0];
+  top.resize(px.size());
+  const size_t row = static_cast<size_t>(kIconCell) * 4;
+  // GL rows run bottom-up; the drawing's top row goes to the cell's top.
+  for (int y = 0; y < kIconCell; ++y)
+    std::copy(px.begin() + y * row, px.begin() + (y + 1) * row, top.begin() + (kIconCell - 1 - y) * row);
+  // A cell's mips are its own 2 x 2 averages: no cell bleeds into another,
+  // so one new cell needs no new mips of the whole atlas.
+  for (int l = 1; l <= kIconMips; ++l) {
+    const int n = kIconCell >> l;
+    const std::vector<uint8_t>& up = levels[l - 1];
+    std::vector<uint8_t>& out = levels[l];
+    out.resize(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        for (int k = 0; k < 4; ++k) {
+          auto at = [&](int xx, int yy) { return up[(static_cast<size_t>(yy) * n * 2 + xx) * 4 + k]; };
+          const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+          out[(static_cast<size_t>(y) * n + x) * 4 + k] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+  }
+  return levels;
+}
 
 const char* kUiVs = R"(#version 330 core
 layout(location=0) in vec2 aPos;
@@ -182,7 +219,34 @@ glm::vec2 Xform::apply(glm::vec2 p) const {
   return q;
 }
 
-UiPainter::UiPainter(FontAtlas& font) : font_(font) {
+// Every icon is drawn ahead on a thread of its own, quietly, from the start:
+// one drawn when it first shows would hold up that frame (the web took a
+// tenth of a second). The frame that wants one not drawn yet draws it
+// itself, or waits for the one being drawn.
+struct UiPainter::IconBaker {
+  IconBaker() : once(iconNames().size()), cells(iconNames().size()) {
+    worker = std::thread([this] {
+#ifdef __linux__
+      // Below the game's threads (Linux sets a nice value per thread).
+      setpriority(PRIO_PROCESS, 0, 10);
+#endif
+      for (size_t i = 0; i < cells.size() && !stop; ++i) bake(i);
+    });
+  }
+  ~IconBaker() {
+    stop = true;
+    worker.join();
+  }
+  void bake(size_t i) {
+    std::call_once(once[i], [&] { cells[i] = bakeIcon(iconNames()[i]); });
+  }
+  std::vector<std::once_flag> once;
+  std::vector<std::vector<std::vector<uint8_t>>> cells;
+  std::atomic<bool> stop{false};
+  std::thread worker;
+};
+
+UiPainter::UiPainter(FontAtlas& font) : font_(font), baker_(std::make_unique<IconBaker>()) {
   programs_[kRect] = Program("ui rect", kUiVs, (std::string(kUiFsHead) + kRectFs).c_str());
   programs_[kIcon] = Program("ui icon", kUiVs, (std::string(kUiFsHead) + kIconFs).c_str());
   programs_[kText] = Program("ui text", kUiVs, (std::string(kUiFsHead) + kTextFs).c_str());
@@ -242,7 +306,7 @@ UiPainter::UiPainter(FontAtlas& font) : font_(font) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 5);  // keep cells apart in the small mips
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kIconMips);
 }
 
 UiPainter::~UiPainter() {
@@ -416,20 +480,21 @@ void UiPainter::panelQuad(const Xform& x, glm::vec2 min, glm::vec2 max, const Pa
 int UiPainter::iconSlot(std::string_view name) {
   auto it = iconSlots_.find(std::string(name));
   if (it != iconSlots_.end()) return it->second;
-  if (!isIcon(name)) return -1;
+  const auto& names = iconNames();
+  const size_t index = static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  if (index == names.size()) return -1;
   const int slot = static_cast<int>(iconSlots_.size());
   if (slot >= kIconsPerRow * kIconsPerRow) return -1;
-  const std::vector<uint8_t> px = drawIcon(name, kIconCell);
+  baker_->bake(index);
+  std::vector<std::vector<uint8_t>>& levels = baker_->cells[index];
   glBindTexture(GL_TEXTURE_2D, iconTex_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Atlas rows run bottom-up in GL; the drawing's top row goes to the cell's top.
-  std::vector<uint8_t> flipped(px.size());
-  const size_t row = static_cast<size_t>(kIconCell) * 4;
-  for (int y = 0; y < kIconCell; ++y)
-    std::copy(px.begin() + y * row, px.begin() + (y + 1) * row, flipped.begin() + (kIconCell - 1 - y) * row);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, (slot % kIconsPerRow) * kIconCell, (slot / kIconsPerRow) * kIconCell, kIconCell, kIconCell,
-                  GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  iconsDirty_ = true;
+  for (int l = 0; l <= kIconMips; ++l) {
+    const int n = kIconCell >> l;
+    glTexSubImage2D(GL_TEXTURE_2D, l, (slot % kIconsPerRow) * n, (slot / kIconsPerRow) * n, n, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                    levels[static_cast<size_t>(l)].data());
+  }
+  std::vector<std::vector<uint8_t>>().swap(levels);  // in the atlas now
   iconSlots_.emplace(std::string(name), slot);
   return slot;
 }
@@ -673,11 +738,6 @@ void UiPainter::uploadAtlases() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, FontAtlas::kAtlasSize, y1 - y0 + 1, GL_RED, GL_UNSIGNED_BYTE,
                     font_.pixels() + static_cast<size_t>(y0) * FontAtlas::kAtlasSize);
-  }
-  if (iconsDirty_) {
-    glBindTexture(GL_TEXTURE_2D, iconTex_);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    iconsDirty_ = false;
   }
 }
 

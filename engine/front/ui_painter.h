@@ -120,6 +120,7 @@ class UiPainter {
   bool insideWorthSplitting(const Xform& x, glm::vec2 innerHalf, float& margin) const;
   int iconSlot(std::string_view name);
   void uploadAtlases();
+  struct IconBaker;
   // Quad indices for at least `quads` quads in the index buffer.
   void ensureIndices(size_t quads);
   // The queued quads (uploaded, from the first) in runs of one mode.
@@ -177,7 +178,7 @@ class UiPainter {
   std::vector<Mode> modes_;  // per quad
   int width_ = 1, height_ = 1;
   std::unordered_map<std::string, int> iconSlots_;
-  bool iconsDirty_ = false;
+  std::unique_ptr<IconBaker> baker_;
   float greyed_ = 0;
   int drawCalls_ = 0;
   bool fillInsides_ = true;

@@ -1,5 +1,6 @@
 // Parts of the front end that need no display: desktop events as the
-// engine's input, text layout, particle simulation and the mesh shapes.
+// engine's input, text layout, particle simulation, the mesh shapes and the
+// icon drawings.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include "engine/front/input_map.h"
 #include "engine/front/mesh_gen.h"
 #include "engine/front/particle_sim.h"
+#include "engine/front/pictures.h"
 #include "engine/front/text_layout.h"
 
 using namespace engine;
@@ -228,4 +230,20 @@ TEST(FrontMeshes, PrimitivesHaveTheirSizesAndFaceOutwards) {
   EXPECT_NEAR(hi.x, 2.0f, 1e-4f);
   EXPECT_NEAR(hi.y, 0.5f, 1e-4f);
   EXPECT_NEAR(hi.z, 1.0f, 1e-4f);
+}
+
+// Icons skip the blocks wholly in or out of a shape and the parts of a union
+// too far to matter. That is only sound while every shape's distance grows
+// no faster than the bound the skipping assumes, so every icon must come out
+// exactly as drawn pixel by pixel, part by part: at the atlas's size, and at
+// one whose blocks do not divide it.
+TEST(FrontPictures, IconsDrawnBySkippingAreExactlyTheIconsDrawnPixelByPixel) {
+  for (int size : {256, 90})
+    for (auto name : iconNames()) {
+      const std::vector<uint8_t> quick = drawIcon(name, size), plain = drawIcon(name, size, true);
+      ASSERT_EQ(quick.size(), static_cast<size_t>(size) * size * 4) << name;
+      size_t differ = 0;
+      for (size_t i = 0; i < quick.size(); ++i) differ += quick[i] != plain[i];
+      EXPECT_EQ(differ, 0u) << name << " at " << size << " pixels";
+    }
 }
