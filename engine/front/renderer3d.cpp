@@ -911,7 +911,13 @@ void Renderer3D::draw(GLuint target) {
   std::array<std::vector<Batch>, kKinds> batches;
   // Casters of each kind go coarsest first: the first *Coarse of them are
   // drawn with the coarsest mesh.
-  std::array<size_t, kKinds> stillFirst{}, stillCount{}, movingFirst{}, movingCount{}, stillCoarse{}, movingCoarse{};
+  // Casters in the instance buffer, per kind: from `first`, the coarse ones,
+  // the coarse mirrored, the detailed, the detailed mirrored.
+  struct CasterRuns {
+    size_t first = 0;
+    std::array<size_t, 4> count{};
+  };
+  std::array<CasterRuns, kKinds> stillRuns{}, movingRuns{};
   uint64_t stillKey = 1469598103934665603ull;
   bool anyStill = false, anyMoving = false;
   TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
@@ -1099,26 +1105,28 @@ void Renderer3D::draw(GLuint target) {
       stats_.triangles += d.meshes[k].lod[p->detail].indexCount / 3;
     }
     stats_.instances += static_cast<int>(clear.size());
-    stillFirst[k] = buffer.size();
-    stillCount[k] = stillCasters.size();
     // Small casters (in shadow map texels) cast the same soft shadow with
     // the coarsest mesh, and a software rasteriser pays for each triangle.
+    // The mirrored ones wind their triangles the other way round.
     const float coarseRadius = kShadowCoarseBelowTexels * texelWorld;
-    auto coarseFirst = [&](std::vector<Sortable*>& casters) {
-      return static_cast<size_t>(std::stable_partition(casters.begin(), casters.end(), [&](const Sortable* p) { return p->radius < coarseRadius; }) -
-                                 casters.begin());
+    auto arrange = [&](std::vector<Sortable*>& casters, CasterRuns& runs) {
+      runs.first = buffer.size();
+      const auto all = casters.begin(), end = casters.end();
+      const auto detailed = std::stable_partition(all, end, [&](const Sortable* p) { return p->radius < coarseRadius; });
+      auto plain = [](const Sortable* p) { return !p->mirrored; };
+      const auto coarseMirrored = std::stable_partition(all, detailed, plain);
+      const auto detailedMirrored = std::stable_partition(detailed, end, plain);
+      runs.count = {static_cast<size_t>(coarseMirrored - all), static_cast<size_t>(detailed - coarseMirrored),
+                    static_cast<size_t>(detailedMirrored - detailed), static_cast<size_t>(end - detailedMirrored)};
+      const size_t coarse = runs.count[0] + runs.count[1];
+      for (size_t i = 0; i < casters.size(); ++i) pushInstance(casters[i]->gpu, i < coarse);
     };
-    stillCoarse[k] = coarseFirst(stillCasters);
-    movingCoarse[k] = coarseFirst(movingCasters);
-    for (size_t i = 0; i < stillCasters.size(); ++i) {
-      const Sortable* p = stillCasters[i];
-      pushInstance(p->gpu, i < stillCoarse[k]);
+    arrange(stillCasters, stillRuns[k]);
+    for (const Sortable* p : stillCasters) {
       stillKey = mixHash(stillKey, &p->key, sizeof p->key);
       stillKey = mixHash(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
     }
-    movingFirst[k] = buffer.size();
-    movingCount[k] = movingCasters.size();
-    for (size_t i = 0; i < movingCasters.size(); ++i) pushInstance(movingCasters[i]->gpu, i < movingCoarse[k]);
+    arrange(movingCasters, movingRuns[k]);
     anyStill |= !stillCasters.empty();
     anyMoving |= !movingCasters.empty();
     stats_.shadowCasters += static_cast<int>(stillCasters.size() + movingCasters.size());
@@ -1135,37 +1143,48 @@ void Renderer3D::draw(GLuint target) {
     glEnable(GL_DEPTH_CLAMP);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.6f, 2.0f);
     glViewport(0, 0, d.shadowSize, d.shadowSize);
-    // Coarse meshes are plenty for soft shadows.
-    auto drawCasters = [&](const std::array<size_t, kKinds>& first, const std::array<size_t, kKinds>& count,
-                           const std::array<size_t, kKinds>& coarse) {
+    // Coarse meshes are plenty for soft shadows. Only the faces towards the
+    // light: the map keeps the nearest depth, so a closed mesh's far side
+    // never shows in it, and a software rasteriser pays for every triangle
+    // (an eighth of the game scene's frame).
+    auto drawCasters = [&](const std::array<CasterRuns, kKinds>& runs) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(kShadowEdge, kShadowEdge, d.shadowSize - 2 * kShadowEdge, d.shadowSize - 2 * kShadowEdge);
+      glCullFace(GL_BACK);
       for (int k = 0; k < kKinds; ++k) {
-        if (!count[k]) continue;
+        const CasterRuns& r = runs[k];
+        if (r.count[0] + r.count[1] + r.count[2] + r.count[3] == 0) continue;
         Program& prog = d.shadowProgram(k == static_cast<int>(MeshKind::RoundedBox));
         prog.use();
         prog.set("uLightViewProj", lightViewProj);
         MeshGl& m = d.meshes[k];
-        const size_t parts[2][2] = {{first[k], coarse[k]}, {first[k] + coarse[k], count[k] - coarse[k]}};
-        for (int part = 0; part < 2; ++part) {
-          if (!parts[part][1]) continue;
-          const LodGl& g = m.lod[part == 0 ? 2 : 1];
+        // A plane has no far side to spare.
+        if (static_cast<MeshKind>(k) == MeshKind::Plane)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+        size_t first = r.first;
+        for (int part = 0; part < 4; ++part) {
+          if (!r.count[part]) continue;
+          const LodGl& g = m.lod[part < 2 ? 2 : 1];
+          glFrontFace(part % 2 ? GL_CW : GL_CCW);
           glBindVertexArray(g.vao);
-          d.drawInstances(m, g, parts[part][0], parts[part][1]);
+          d.drawInstances(m, g, first, r.count[part]);
+          first += r.count[part];
           ++stats_.drawCalls;
         }
       }
+      glDisable(GL_CULL_FACE);
       glDisable(GL_SCISSOR_TEST);
     };
     if (stillKey != d.staticKey) {
       glBindFramebuffer(GL_FRAMEBUFFER, d.staticFbo);
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawCasters(stillFirst, stillCount, stillCoarse);
+      drawCasters(stillRuns);
       d.staticKey = stillKey;
       ++stats_.staticShadowRedraws;
     }
@@ -1181,7 +1200,7 @@ void Renderer3D::draw(GLuint target) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
       }
-      drawCasters(movingFirst, movingCount, movingCoarse);
+      drawCasters(movingRuns);
       d.shadowValid = true;
       d.shadowBase = stillKey;
       d.touched = movingRect;

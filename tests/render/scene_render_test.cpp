@@ -46,6 +46,34 @@ TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
   EXPECT_NEAR(luminance(px.at(otherAt.x, otherAt.y)), lit, 12);
 }
 
+// The shadow map keeps only the faces towards the light. A mirrored box
+// winds its triangles the other way round, and a plane has one face only:
+// a box, a mirrored box, and a plane facing up and one facing down each
+// shade the floor under them, and the floor between them stays lit.
+TEST(Render3D, MirroredBoxesAndPlanesEitherWayUpCastShadowsLikeABox) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  sun(s, {90, 0, 0});
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
+  const Color blue{0.2f, 0.4f, 0.9f, 1};
+  mesh(s, "Box", MeshKind::Box, {-1.5f, 1.5f, 0}, {0.6f, 0.3f, 0.6f}, blue);
+  mesh(s, "Mirrored", MeshKind::Box, {-0.5f, 1.5f, 0}, {-0.6f, 0.3f, 0.6f}, blue);
+  mesh(s, "Card", MeshKind::Plane, {0.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, blue);
+  mesh(s, "Turned card", MeshKind::Plane, {1.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, blue).setLocalEulerAngles({0, 0, 180});
+  const CameraPose cam = lookFrom({0, 3.5f, -6}, {0, 0, 0.5f});
+  rig.front->setCameraOverride(cam);
+  Pixels px = rig.frame();
+  save(*rig.front, "shadow_casters");
+  auto floorAt = [&](float x) {
+    const glm::ivec2 at = pixelOf(cam, px.width, px.height, {x, 0, -0.1f});
+    return luminance(px.at(at.x, at.y));
+  };
+  const float lit = floorAt(0);
+  for (float x : {-1.0f, 1.0f}) EXPECT_NEAR(floorAt(x), lit, 12) << "between the casters at x = " << x;
+  for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) EXPECT_LT(floorAt(x), lit * 0.75f) << "under x = " << x << ", lit floor " << lit;
+}
+
 TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
   REQUIRE_DISPLAY();
   Rig rig;
