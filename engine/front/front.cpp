@@ -403,6 +403,7 @@ void Front::drawFrame(bool toWindow) {
   d.stats.shadowCasters = rs.shadowCasters;
   d.stats.particles = rs.particles;
   d.stats.triangles = rs.triangles;
+  d.stats.newShaders = rs.newShaders;
   d.stats.opaqueShaded = rs.opaqueShaded;
   d.stats.renderScale = scale;
   d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;

@@ -59,6 +59,7 @@ struct Pixels {
 struct FrameStats {
   int meshInstances = 0, meshesCulled = 0, shadowCasters = 0, particles = 0, drawCalls = 0, triangles = 0;
   int meshesHidden = 0;              // in view but behind the big flat surfaces, not drawn
+  int newShaders = 0;                // mesh shaders drawn with for the first time this frame
   bool stillShadowsRedrawn = false;  // the cached shadows of still meshes were drawn again
   float renderScale = 1;             // of the 3D view
   size_t uiVertices = 0;

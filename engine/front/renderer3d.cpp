@@ -1,6 +1,7 @@
 #include "engine/front/renderer3d.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -516,10 +517,21 @@ uniform sampler2D uDepth;
 void main() { gl_FragDepth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r; }
 )";
 
+// The mesh shader's shape: plain, rounded box, plane (lit from both sides).
+int shapeOf(int kind) {
+  return kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : kind == static_cast<int>(MeshKind::Plane) ? 2 : 0;
+}
+int patternOf(const Material& m) { return std::clamp(static_cast<int>(m.pattern), 0, kPatterns - 1); }
+bool isTransparent(const Material& m) { return m.color.a < 0.995f; }
+
 struct Renderer3D::Impl {
   // Made on first use: most scenes use a few of the patterns.
   // By shape: plain, rounded box, plane (lit from both sides).
   std::optional<Program> mesh[5][2][3][kPatterns];  // by taps, opaque, shape, pattern
+  // Drawn with at least once: the rasteriser has compiled it for its pass.
+  bool meshDrawn[5][2][3][kPatterns] = {};
+  // Looks the scene may show later (by opaque, shape, pattern).
+  bool expected[2][3][kPatterns] = {};
   std::optional<Program> shadow[2];
   Program& meshProgram(int shape, int pattern, int taps, bool opaque) {
     auto& p = mesh[taps][opaque][shape][pattern];
@@ -781,6 +793,10 @@ void Renderer3D::beginFrame(const ViewSetup& view, const LightSetup& light, cons
   stats_ = {};
 }
 
+void Renderer3D::expect(MeshKind kind, const Material& m) {
+  impl_->expected[!isTransparent(m)][shapeOf(static_cast<int>(kind))][patternOf(m)] = true;
+}
+
 void Renderer3D::submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
                         bool receiveShadows, const void* key) {
   const int k = static_cast<int>(kind);
@@ -806,7 +822,7 @@ void Renderer3D::submit(MeshKind kind, const glm::mat4& world, const Material& m
   it.radius = impl_->meshes[k].boundingRadius * std::max({s.x, s.y, s.z});
   it.casts = castShadows;
   it.key = key;
-  it.transparent = m.color.a < 0.995f;
+  it.transparent = isTransparent(m);
   impl_->items[k].push_back(it);
 }
 
@@ -1002,6 +1018,10 @@ void Renderer3D::draw(GLuint target) {
     OcclusionMap::CellRect open;
   };
   std::vector<Scissored> scissored;
+  // Every shader the scene's meshes will want, in view or not (by opaque,
+  // shape, pattern).
+  bool wanted[2][3][kPatterns] = {};
+  std::memcpy(wanted, d.expected, sizeof wanted);
   for (int k = 0; k < kKinds; ++k) {
     auto& list = d.items[k];
     // The coarsest rounded-box mesh is a plain box: its instances carry no
@@ -1018,6 +1038,8 @@ void Renderer3D::draw(GLuint target) {
     stillCasters.clear();
     movingCasters.clear();
     for (auto& it : list) {
+      const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
+      wanted[!it.transparent][shapeOf(k)][pattern] = true;
       if (shadowsOn && it.casts) {
         glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);
         const float rr = it.radius * 2 / std::max(texelWorld * shadowMapSize, 1e-3f);
@@ -1045,7 +1067,6 @@ void Renderer3D::draw(GLuint target) {
         ++stats_.occluded;
         continue;
       }
-      const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
       // The coarser meshes where they look the same (see kCoarseBelowPixels).
       auto detailOf = [&] {
         const float perPixel = std::max(it.depth, 1e-3f) / pixelsPerUnit;  // world units per pixel there
@@ -1285,11 +1306,12 @@ void Renderer3D::draw(GLuint target) {
 
   const glm::vec3 lightColor = d.light.present ? d.light.color * d.light.intensity : glm::vec3(0);
   Program* current = nullptr;
-  auto shapeOf = [](int kind) {
-    return kind == static_cast<int>(MeshKind::RoundedBox) ? 1 : kind == static_cast<int>(MeshKind::Plane) ? 2 : 0;
-  };
+  const int taps = shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0;
   auto useMesh = [&](int shape, int pattern, bool opaque) -> Program& {
-    Program& prog = d.meshProgram(shape, pattern, shadowsOn ? std::clamp(shadowTaps, 1, 4) : 0, opaque);
+    Program& prog = d.meshProgram(shape, pattern, taps, opaque);
+    bool& drawn = d.meshDrawn[taps][opaque][shape][pattern];
+    stats_.newShaders += !drawn;
+    drawn = true;
     if (&prog == current) return prog;
     current = &prog;
     prog.use();
@@ -1307,6 +1329,27 @@ void Renderer3D::draw(GLuint target) {
     prog.set("uCamPos", d.view.position);
     prog.set("uShadowMap", 0);
     return prog;
+  };
+  // A software rasteriser compiles a shader for its pass at its first draw:
+  // a tenth of a second, in the middle of a throw when a mesh of a new look
+  // first comes into view. So each one the scene wants is drawn once as soon
+  // as the scene has it, to no pixel.
+  auto warmUp = [&](bool opaque) {
+    bool any = false;
+    for (int shape = 0; shape < 3; ++shape)
+      for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        if (!wanted[opaque][shape][pattern] || d.meshDrawn[taps][opaque][shape][pattern]) continue;
+        if (!any) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(0, 0, 0, 0);
+          any = true;
+        }
+        useMesh(shape, pattern, opaque);
+        const MeshKind kind = shape == 1 ? MeshKind::RoundedBox : shape == 2 ? MeshKind::Plane : MeshKind::Box;
+        glBindVertexArray(d.meshes[static_cast<int>(kind)].lod[0].vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+    if (any) glDisable(GL_SCISSOR_TEST);
   };
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowsOn ? d.shadowTex : d.litTex);
@@ -1350,6 +1393,7 @@ void Renderer3D::draw(GLuint target) {
     glGetQueryObjecti64v(d.shadedQuery, GL_QUERY_RESULT, &shaded);
     stats_.opaqueShaded = shaded;
   }
+  warmUp(true);
   drawSky();
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -1357,6 +1401,8 @@ void Renderer3D::draw(GLuint target) {
   // Transparent meshes, far to near, then particles, without depth writes.
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  current = nullptr;
+  warmUp(false);
   if (!transparents.empty()) {
     std::sort(transparents.begin(), transparents.end(), [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     glEnable(GL_CULL_FACE);

@@ -63,6 +63,7 @@ struct RenderStats {
   int occluded = 0;             // in view but wholly behind the big flat surfaces
   int staticShadowRedraws = 0;  // the still casters' map was drawn again this frame
   int triangles = 0;            // in the colour pass
+  int newShaders = 0;           // mesh shaders drawn with for the first time (a software rasteriser compiles each then)
   // Pixels the opaque meshes shaded (passed the depth test), counted when
   // countShaded is set; -1 otherwise.
   long long opaqueShaded = -1;
@@ -80,6 +81,9 @@ class Renderer3D {
   void submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
               bool receiveShadows, const void* key = nullptr);
   void submit(const Billboard& b);
+  // A look the scene holds but may not show yet (an inactive object's): its
+  // shaders are made before it shows, so that it shows without a stall.
+  void expect(MeshKind kind, const Material& m);
   // Draws the frame into the currently bound framebuffer (the shadow pass
   // binds its own and comes back to `target`).
   void draw(GLuint target);
@@ -90,6 +94,7 @@ class Renderer3D {
   // Count the pixels the opaque meshes shade (RenderStats::opaqueShaded).
   // Reading the count waits for the rasteriser: for benchmarks only.
   bool countShaded = false;
+  int expectedScene = -1;  // the scene load (Runtime::sceneLoads) whose looks were expected
 
  private:
   struct Impl;

@@ -24,6 +24,12 @@ void walkScene(Runtime& rt, Fn fn) {
   for (const auto& r : rt.scene().roots()) walkActive(*r, fn);
 }
 
+template <class Fn>
+void walkAll(const GameObject& o, Fn& fn) {
+  fn(o);
+  for (const auto& c : o.children()) walkAll(*c, fn);
+}
+
 bool alive(const Component& c) { return c.enabled() && !c.destroyRequested(); }
 
 }  // namespace
@@ -75,6 +81,17 @@ void gatherScene(Runtime& rt, Renderer3D& r, const ViewSetup& view) {
     // A scene without a light still reads: a warm sun from above and behind the camera.
     light.present = true;
     light.direction = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+  }
+  // Once a scene is loaded, the looks of what it holds inactive (a car not
+  // chosen yet, a panel to come), so that none stalls the frame it first
+  // shows in.
+  if (r.expectedScene != rt.sceneLoads()) {
+    r.expectedScene = rt.sceneLoads();
+    auto expect = [&](const GameObject& o) {
+      for (const auto& c : o.components())
+        if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) r.expect(m->mesh, m->material);
+    };
+    for (const auto& root : rt.scene().roots()) walkAll(*root, expect);
   }
   r.beginFrame(view, light, env);
   for (auto& [o, m] : meshes)

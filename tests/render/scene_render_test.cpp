@@ -99,6 +99,38 @@ TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
   EXPECT_NEAR(floorAt({0, 0, 1.5f}), lit, 12);
 }
 
+// A software rasteriser compiles a shader at its first draw with it, for a
+// tenth of a second. The looks of what a scene holds inactive are drawn with
+// at its first frame, so meshes that show up later, opaque or see-through,
+// need no new shader in the frame they show in.
+TEST(Render3D, MeshesThatShowUpLaterNeedNoNewShaders) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
+  GameObject& later = s.createObject("Later");
+  GameObject& chest = mesh(s, "Chest", MeshKind::RoundedBox, {-0.8f, 0.6f, 0}, {1, 1, 1}, {0.9f, 0.2f, 0.2f, 1});
+  chest.getComponent<MeshRenderer>()->material.pattern = Pattern::Checker;
+  GameObject& bubble = mesh(s, "Bubble", MeshKind::Sphere, {0.8f, 0.6f, 0}, {1, 1, 1}, {0.2f, 0.5f, 0.9f, 0.5f});
+  bubble.getComponent<MeshRenderer>()->material.pattern = Pattern::Stripes;
+  chest.setParent(&later);
+  bubble.setParent(&later);
+  later.setActive(false);
+  const CameraPose cam = lookFrom({0, 2, -5}, {0, 0.5f, 0});
+  rig.front->setCameraOverride(cam);
+  const Pixels before = rig.frame();
+  EXPECT_GT(rig.front->stats().newShaders, 0);
+  later.setActive(true);
+  const Pixels after = rig.frame();
+  EXPECT_EQ(rig.front->stats().newShaders, 0);
+  // They are drawn: where they stand the frame changed.
+  for (glm::vec3 p : {glm::vec3(-0.8f, 0.6f, 0), glm::vec3(0.8f, 0.6f, 0)}) {
+    const glm::ivec2 at = pixelOf(cam, after.width, after.height, p);
+    EXPECT_GT(std::abs(luminance(after.at(at.x, at.y)) - luminance(before.at(at.x, at.y))), 20) << p.x;
+  }
+}
+
 TEST(Render3D, ToyRoomFixtureDrawsItsMeshesShadowsParticlesAndInterface) {
   REQUIRE_DISPLAY();
   Rig rig;
