@@ -130,10 +130,20 @@ TEST(RenderWindow, FocusPausesClosingQuitsAndTheFunctionKeysAct) {
   rt.frame();
   front.render();
 
+  // The X server moves the real focus as windows come and go (tests run
+  // side by side): only these events, from no window, may reach the game.
+  SDL_SetEventFilter(
+      [](void*, SDL_Event* e) {
+        const bool focus = e->type == SDL_WINDOWEVENT &&
+                           (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        return focus && e->window.windowID != 0 ? 0 : 1;
+      },
+      nullptr);
   windowEvent(front, SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_TRUE(front.pumpEvents());
   windowEvent(front, SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_TRUE(front.pumpEvents());
+  SDL_SetEventFilter(nullptr, nullptr);
   EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
 
   // F3 shows the frame time, F12 asks for a screenshot once.
