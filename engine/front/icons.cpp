@@ -201,7 +201,7 @@ Shape heartShape(V c, float size) {
 
 class Raster {
  public:
-  // exact: a distance for every pixel, as the blocks must come out.
+  // exact: a distance at every pixel, which skipping blocks must match.
   Raster(int n, bool exact) : n_(n), exact_(exact), px_(static_cast<size_t>(n) * n, C(0)) {}
 
   template <class Paint>

@@ -1171,7 +1171,7 @@ void Renderer3D::draw(GLuint target) {
     // Coarse meshes are plenty for soft shadows. Only the faces towards the
     // light: the map keeps the nearest depth, so a closed mesh's far side
     // never shows in it, and a software rasteriser pays for every triangle
-    // (an eighth of the game scene's frame).
+    // (a frame that draws the still casters' map again does half the work).
     auto drawCasters = [&](const std::array<CasterRuns, kKinds>& runs) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(kShadowEdge, kShadowEdge, d.shadowSize - 2 * kShadowEdge, d.shadowSize - 2 * kShadowEdge);
