@@ -1,5 +1,7 @@
 #include "engine/front/gl_util.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -62,6 +64,26 @@ Program& Program::operator=(Program&& o) noexcept {
     o.id_ = 0;
   }
   return *this;
+}
+
+void streamToBuffer(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t minBytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity || capacity == 0) capacity = std::max({bytes, capacity * 2, minBytes});
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+uint64_t hashBytes(uint64_t h, const void* data, size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
 }
 
 GLint Program::loc(const char* name) {

@@ -4,6 +4,8 @@
 // current GL 3.3 core context.
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +37,16 @@ class Program {
   GLuint id_ = 0;
   std::unordered_map<std::string, GLint> locs_;
 };
+
+// Data that changes every frame into an array buffer, orphaning its last
+// storage (a driver need not wait for the frames still reading it). The
+// storage grows to `bytes` (at least `minBytes`), doubling.
+void streamToBuffer(GLuint buffer, size_t& capacity, const void* data, size_t bytes, size_t minBytes = 0);
+
+// A running hash of raw bytes (words at a time), to tell whether what is to
+// be drawn is the same as before.
+uint64_t hashBytes(uint64_t h, const void* data, size_t bytes);
+inline constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
 // A render target: colour texture (or multisampled renderbuffer) and depth.
 class RenderTarget {

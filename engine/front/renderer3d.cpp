@@ -44,6 +44,7 @@ struct Sortable {
   bool still = false;  // in the same place as last frame
   bool inView = false;
   int detail = 0;  // mesh detail, for a transparent one
+  int pattern = 0;  // which of the mesh shader's patterns
   int slice = 0;   // depth slice of drawDepth (see kSliceDepthRatio)
 };
 
@@ -57,12 +58,6 @@ struct Placement {
 // in fixed steps, so a moving one can sit still for a frame now and then;
 // it should not go in and out of the cached shadows each time.
 constexpr int kStillAfterFrames = 12;
-
-uint64_t mixHash(uint64_t h, const void* data, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  return h;
-}
 
 // The mesh vertex shader's tone curve: a soft shoulder instead of a hard
 // clip, so that sunlit pale surfaces keep their texture: above 0.6 the rest
@@ -423,7 +418,7 @@ struct LodGl {
 struct MeshGl {
   LodGl lod[kMeshDetails];
   GLuint instances = 0;
-  size_t capacity = 0;  // instances the buffer holds
+  size_t capacity = 0;  // bytes the instance buffer holds
   float boundingRadius = 1;
   glm::vec3 halfExtent{0.5f};  // of the unit primitive's bounding box
 };
@@ -770,14 +765,7 @@ struct Renderer3D::Impl {
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
   static void upload(MeshGl& m, const std::vector<GpuInstance>& data) {
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    if (data.size() > m.capacity) {
-      m.capacity = std::max(data.size(), m.capacity * 2);
-      m.capacity = std::max<size_t>(m.capacity, 16);
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(GpuInstance)), nullptr, GL_STREAM_DRAW);
-    if (!data.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(GpuInstance)), data.data());
+    streamToBuffer(m.instances, m.capacity, data.data(), data.size() * sizeof(GpuInstance), 16 * sizeof(GpuInstance));
   }
 };
 
@@ -823,6 +811,7 @@ void Renderer3D::submit(MeshKind kind, const glm::mat4& world, const Material& m
   it.casts = castShadows;
   it.key = key;
   it.transparent = isTransparent(m);
+  it.pattern = patternOf(m);
   impl_->items[k].push_back(it);
 }
 
@@ -934,10 +923,10 @@ void Renderer3D::draw(GLuint target) {
     std::array<size_t, 4> count{};
   };
   std::array<CasterRuns, kKinds> stillRuns{}, movingRuns{};
-  uint64_t stillKey = 1469598103934665603ull;
+  uint64_t stillKey = kHashSeed;
   bool anyStill = false, anyMoving = false;
   TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
-  if (shadowsOn) stillKey = mixHash(stillKey, &lightViewProj, sizeof lightViewProj);
+  if (shadowsOn) stillKey = hashBytes(stillKey, &lightViewProj, sizeof lightViewProj);
   struct Transparent {
     int kind;
     size_t index;
@@ -1038,7 +1027,7 @@ void Renderer3D::draw(GLuint target) {
     stillCasters.clear();
     movingCasters.clear();
     for (auto& it : list) {
-      const int pattern = std::clamp(static_cast<int>(it.gpu.pattern.a + 0.5f), 0, kPatterns - 1);
+      const int pattern = it.pattern;
       wanted[!it.transparent][shapeOf(k)][pattern] = true;
       if (shadowsOn && it.casts) {
         glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);
@@ -1121,7 +1110,7 @@ void Renderer3D::draw(GLuint target) {
       stats_.triangles += d.meshes[k].lod[sc.detail].indexCount / 3;
     }
     for (auto* p : clear) {
-      transparents.push_back({k, buffer.size(), p->depth, std::clamp(static_cast<int>(p->gpu.pattern.a + 0.5f), 0, kPatterns - 1), p->detail});
+      transparents.push_back({k, buffer.size(), p->depth, p->pattern, p->detail});
       pushInstance(p->gpu, p->detail == 2);
       stats_.triangles += d.meshes[k].lod[p->detail].indexCount / 3;
     }
@@ -1144,8 +1133,8 @@ void Renderer3D::draw(GLuint target) {
     };
     arrange(stillCasters, stillRuns[k]);
     for (const Sortable* p : stillCasters) {
-      stillKey = mixHash(stillKey, &p->key, sizeof p->key);
-      stillKey = mixHash(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
+      stillKey = hashBytes(stillKey, &p->key, sizeof p->key);
+      stillKey = hashBytes(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
     }
     arrange(movingCasters, movingRuns[k]);
     anyStill |= !stillCasters.empty();
@@ -1440,11 +1429,7 @@ void Renderer3D::draw(GLuint target) {
     stats_.particles = static_cast<int>(order.size());
     if (!order.empty()) {
       glBindVertexArray(d.particleVao);
-      glBindBuffer(GL_ARRAY_BUFFER, d.particleVbo);
-      const size_t bytes = data.size() * sizeof(float);
-      if (bytes > d.particleCapacity) d.particleCapacity = std::max(bytes, d.particleCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.particleCapacity), nullptr, GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+      streamToBuffer(d.particleVbo, d.particleCapacity, data.data(), data.size() * sizeof(float));
       d.particle.use();
       d.particle.set("uView", view);
       d.particle.set("uProj", proj);

@@ -627,22 +627,6 @@ bool UiPainter::panel(const Xform& x, glm::vec2 min, glm::vec2 max, std::string_
   return true;
 }
 
-namespace {
-
-// A hash of 8-byte words (the vertices are floats, 8-byte aligned).
-uint64_t mixWords(uint64_t h, const void* data, size_t bytes) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i + 8 <= bytes; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  return h;
-}
-
-}  // namespace
-
 void UiPainter::cacheGroup(size_t firstQuad) {
   const size_t quads = modes_.size();
   if (!cacheStill_ || quads <= firstQuad) return;
@@ -661,18 +645,18 @@ void UiPainter::cacheGroup(size_t firstQuad) {
   // The same group is the same quads, every value alike, at the same place
   // within a pixel and on the same side of the rasteriser's 2 x 2 pixel
   // blocks (edges are smoothed by the change across a block).
-  uint64_t key = 1469598103934665603ull;
+  uint64_t key = kHashSeed;
   const glm::vec2 shift(p0);
   for (size_t v = v0; v < v1; ++v) {
     Vertex rel = verts_[v];
     rel.pos -= shift;
-    key = mixWords(key, &rel, sizeof rel);
+    key = hashBytes(key, &rel, sizeof rel);
   }
   const uint64_t parity = static_cast<uint64_t>((p0.x & 1) | (p0.y & 1) << 1);
-  key = mixWords(key, &parity, sizeof parity);
+  key = hashBytes(key, &parity, sizeof parity);
   for (size_t q = firstQuad; q < quads; ++q) {
     const uint64_t m = static_cast<uint64_t>(modes_[q]);
-    key = mixWords(key, &m, sizeof m);
+    key = hashBytes(key, &m, sizeof m);
   }
 
   SeenGroup& seen = seen_[key];
@@ -755,17 +739,6 @@ void UiPainter::ensureIndices(size_t quads) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
 }
 
-namespace {
-
-void upload(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
-}  // namespace
-
 void UiPainter::drawRuns(size_t quads, const std::vector<Mode>& modes, glm::vec2 screen) {
   for (size_t q = 0; q < quads;) {
     size_t end = q + 1;
@@ -802,7 +775,7 @@ void UiPainter::fillCache() {
     c.drawn = true;
   }
   glDisable(GL_SCISSOR_TEST);
-  upload(vbo_, vboCapacity_, cacheVerts_.data(), cacheVerts_.size() * sizeof(Vertex));
+  streamToBuffer(vbo_, vboCapacity_, cacheVerts_.data(), cacheVerts_.size() * sizeof(Vertex));
   const size_t quads = cacheVerts_.size() / 4;
   ensureIndices(quads);
   drawRuns(quads, cacheModes_, glm::vec2(kCacheSize, kCacheSize));
@@ -830,7 +803,7 @@ void UiPainter::flush() {
   glBindTexture(GL_TEXTURE_2D, cacheTex_);
   glActiveTexture(GL_TEXTURE0);
   const size_t quads = verts_.size() / 4;
-  upload(vbo_, vboCapacity_, verts_.data(), verts_.size() * sizeof(Vertex));
+  streamToBuffer(vbo_, vboCapacity_, verts_.data(), verts_.size() * sizeof(Vertex));
   ensureIndices(quads);
   drawRuns(quads, modes_, glm::vec2(width_, height_));
   glBindVertexArray(0);
