@@ -142,6 +142,11 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
               ms.size(), size.x, size.y, median, 1000.0 / median, ms.front(), ms.back());
   std::printf("bench: %.2f ms of CPU time per frame\n", cpuPerFrame);
   std::printf("bench: the slowest frame drew the game at %.2f s\n", slowestAt);
+  // How even the frames are: a frame over a refresh shows as a stutter.
+  auto percentile = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))]; };
+  const auto late = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; });
+  std::printf("bench: 95 %% of the frames took at most %.2f ms, 99 %% at most %.2f ms; %td took longer than a 60 Hz refresh\n",
+              percentile(0.95), percentile(0.99), late);
   if (front.framesQueued()) std::printf("bench: each frame was shown while the next one was drawn (--swap-frames: not)\n");
   if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "

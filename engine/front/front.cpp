@@ -407,6 +407,7 @@ void Front::drawFrame(bool toWindow) {
   d.stats.opaqueShaded = rs.opaqueShaded;
   d.stats.renderScale = scale;
   d.stats.stillShadowsRedrawn = rs.staticShadowRedraws > 0;
+  d.stats.stillShadowsMended = rs.staticShadowMends > 0;
   d.stats.drawCalls = rs.drawCalls + d.painter->drawCalls();
 
   d.drawn = true;

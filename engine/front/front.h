@@ -61,6 +61,7 @@ struct FrameStats {
   int meshesHidden = 0;              // in view but behind the big flat surfaces, not drawn
   int newShaders = 0;                // mesh shaders drawn with for the first time this frame
   bool stillShadowsRedrawn = false;  // the cached shadows of still meshes were drawn again
+  bool stillShadowsMended = false;   // ... or mended only where still meshes came, went or moved
   float renderScale = 1;             // of the 3D view
   size_t uiVertices = 0;
   long long opaqueShaded = -1;       // pixels the opaque meshes shaded, when counted (countShaded)

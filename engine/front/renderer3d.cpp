@@ -761,6 +761,16 @@ struct Renderer3D::Impl {
   bool shadowValid = false;
   uint64_t shadowBase = 0;
   TexelRect touched;
+  // What the static map holds, caster by caster (by key: its placement's
+  // hash and its square in the map), and the light it was drawn for. A
+  // change to a few of them is mended within their squares instead of the
+  // whole map drawn again.
+  struct StillEntry {
+    uint64_t hash;
+    TexelRect rect;
+  };
+  std::unordered_map<const void*, StillEntry> stillDrawn;
+  glm::mat4 stillLight{0};
   std::unordered_map<const void*, Placement> placements;
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
@@ -926,6 +936,12 @@ void Renderer3D::draw(GLuint target) {
   uint64_t stillKey = kHashSeed;
   bool anyStill = false, anyMoving = false;
   TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
+  struct StillNow {
+    const void* key;
+    uint64_t hash;
+    TexelRect rect;
+  };
+  std::vector<StillNow> stillNow;
   if (shadowsOn) stillKey = hashBytes(stillKey, &lightViewProj, sizeof lightViewProj);
   struct Transparent {
     int kind;
@@ -1034,18 +1050,19 @@ void Renderer3D::draw(GLuint target) {
         const float rr = it.radius * 2 / std::max(texelWorld * shadowMapSize, 1e-3f);
         if (std::abs(c.x) <= 1 + rr && std::abs(c.y) <= 1 + rr) {
           (it.still ? stillCasters : movingCasters).push_back(&it);
-          if (!it.still) {
-            // Its bounding sphere's square in the map, and a texel or two
-            // for the rasteriser's rounding.
-            const float size = static_cast<float>(d.shadowSize);
-            const float r = it.radius / std::max(texelWorld, 1e-6f) + 2;
-            const float x = (c.x * 0.5f + 0.5f) * size, y = (c.y * 0.5f + 0.5f) * size;
-            const TexelRect t{std::clamp(static_cast<int>(std::floor(x - r)), 0, d.shadowSize),
-                              std::clamp(static_cast<int>(std::floor(y - r)), 0, d.shadowSize),
-                              std::clamp(static_cast<int>(std::ceil(x + r)), 0, d.shadowSize),
-                              std::clamp(static_cast<int>(std::ceil(y + r)), 0, d.shadowSize)};
+          // Its bounding sphere's square in the map, and a texel or two
+          // for the rasteriser's rounding.
+          const float size = static_cast<float>(d.shadowSize);
+          const float r = it.radius / std::max(texelWorld, 1e-6f) + 2;
+          const float x = (c.x * 0.5f + 0.5f) * size, y = (c.y * 0.5f + 0.5f) * size;
+          const TexelRect t{std::clamp(static_cast<int>(std::floor(x - r)), 0, d.shadowSize),
+                            std::clamp(static_cast<int>(std::floor(y - r)), 0, d.shadowSize),
+                            std::clamp(static_cast<int>(std::ceil(x + r)), 0, d.shadowSize),
+                            std::clamp(static_cast<int>(std::ceil(y + r)), 0, d.shadowSize)};
+          if (it.still)
+            stillNow.push_back({it.key, hashBytes(hashBytes(kHashSeed, &k, sizeof k), &it.gpu, 4 * sizeof(glm::vec4)), t});
+          else
             movingRect = movingRect.merged(t);
-          }
         }
       }
       if (!it.inView) {
@@ -1161,9 +1178,12 @@ void Renderer3D::draw(GLuint target) {
     // light: the map keeps the nearest depth, so a closed mesh's far side
     // never shows in it, and a software rasteriser pays for every triangle
     // (a frame that draws the still casters' map again does half the work).
-    auto drawCasters = [&](const std::array<CasterRuns, kKinds>& runs) {
+    auto drawCasters = [&](const std::array<CasterRuns, kKinds>& runs, const TexelRect* within) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(kShadowEdge, kShadowEdge, d.shadowSize - 2 * kShadowEdge, d.shadowSize - 2 * kShadowEdge);
+      TexelRect box{kShadowEdge, kShadowEdge, d.shadowSize - kShadowEdge, d.shadowSize - kShadowEdge};
+      if (within)
+        box = {std::max(box.x0, within->x0), std::max(box.y0, within->y0), std::min(box.x1, within->x1), std::min(box.y1, within->y1)};
+      glScissor(box.x0, box.y0, std::max(0, box.x1 - box.x0), std::max(0, box.y1 - box.y0));
       glCullFace(GL_BACK);
       for (int k = 0; k < kKinds; ++k) {
         const CasterRuns& r = runs[k];
@@ -1191,16 +1211,63 @@ void Renderer3D::draw(GLuint target) {
       glDisable(GL_CULL_FACE);
       glDisable(GL_SCISSOR_TEST);
     };
+    // Where the static map changed this frame, when it changed only in part.
+    TexelRect mended;
+    bool mendedOnly = false;
     if (stillKey != d.staticKey) {
+      const uint64_t oldKey = d.staticKey;
+      std::unordered_map<const void*, Impl::StillEntry> now;
+      now.reserve(stillNow.size());
+      bool unique = true;
+      for (const StillNow& n : stillNow) unique = now.emplace(n.key, Impl::StillEntry{n.hash, n.rect}).second && unique;
+      // The casters that came, went or moved since the map was drawn, by
+      // their squares then and now. A few of them are mended in place: a
+      // toy knocked off a shelf, or one coming to rest, would otherwise
+      // draw every still caster again.
+      if (unique && oldKey != 0 && stillKey != 0 && d.stillLight == lightViewProj) {
+        size_t changes = 0;
+        for (const auto& [key, e] : now) {
+          const auto f = d.stillDrawn.find(key);
+          if (f == d.stillDrawn.end()) {
+            mended = mended.merged(e.rect);
+            ++changes;
+          } else if (f->second.hash != e.hash) {
+            mended = mended.merged(e.rect).merged(f->second.rect);
+            ++changes;
+          }
+        }
+        for (const auto& [key, e] : d.stillDrawn)
+          if (!now.count(key)) {
+            mended = mended.merged(e.rect);
+            ++changes;
+          }
+        const long long area = static_cast<long long>(mended.x1 - mended.x0) * (mended.y1 - mended.y0);
+        mendedOnly = changes > 0 && !mended.empty() && area * 3 < static_cast<long long>(d.shadowSize) * d.shadowSize;
+      }
       glBindFramebuffer(GL_FRAMEBUFFER, d.staticFbo);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      drawCasters(stillRuns);
+      if (mendedOnly) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mended.x0, mended.y0, mended.x1 - mended.x0, mended.y1 - mended.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(stillRuns, &mended);
+        ++stats_.staticShadowMends;
+      } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(stillRuns, nullptr);
+        ++stats_.staticShadowRedraws;
+      }
       d.staticKey = stillKey;
-      ++stats_.staticShadowRedraws;
+      d.stillDrawn.swap(now);
+      d.stillLight = lightViewProj;
+      // The shadow map stood on the old static map: it needs the mended
+      // part as well as its own.
+      if (mendedOnly && d.shadowValid && d.shadowBase == oldKey) d.shadowBase = stillKey;
+      else mended = TexelRect{};
     }
     const bool sameBase = d.shadowValid && d.shadowBase == stillKey;
-    if (!sameBase || anyMoving || !d.touched.empty()) {
-      const TexelRect restore = sameBase ? d.touched.merged(movingRect) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
+    if (!sameBase || anyMoving || !d.touched.empty() || !mended.empty()) {
+      const TexelRect restore =
+          sameBase ? d.touched.merged(movingRect).merged(mended) : TexelRect{0, 0, d.shadowSize, d.shadowSize};
       glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
       if (stillKey) {
         d.restoreStill(restore);
@@ -1210,7 +1277,7 @@ void Renderer3D::draw(GLuint target) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
       }
-      drawCasters(movingRuns);
+      drawCasters(movingRuns, nullptr);
       d.shadowValid = true;
       d.shadowBase = stillKey;
       d.touched = movingRect;

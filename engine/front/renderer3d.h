@@ -62,6 +62,7 @@ struct RenderStats {
   int instances = 0, culled = 0, shadowCasters = 0, drawCalls = 0, particles = 0;
   int occluded = 0;             // in view but wholly behind the big flat surfaces
   int staticShadowRedraws = 0;  // the still casters' map was drawn again this frame
+  int staticShadowMends = 0;    // ... or mended only where its casters changed
   int triangles = 0;            // in the colour pass
   int newShaders = 0;           // mesh shaders drawn with for the first time (a software rasteriser compiles each then)
   // Pixels the opaque meshes shaded (passed the depth test), counted when

@@ -99,6 +99,68 @@ TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
   EXPECT_NEAR(floorAt({0, 0, 1.5f}), lit, 12);
 }
 
+// The shadows of meshes that stand still are drawn once and kept. When a
+// few of them go, move or come, the kept shadows are mended where those
+// were and are: the frame is then the one a fresh start draws, and the
+// still meshes are not all drawn again.
+TEST(Render3D, KeptShadowsFollowStillMeshesThatGoMoveOrCome) {
+  REQUIRE_DISPLAY();
+  const CameraPose cam = lookFrom({0, 7, -9}, {0, 0, 0.5f});
+  const Color blue{0.2f, 0.4f, 0.9f, 1};
+  // Six boxes in a row on a floor; `later`: the first gone, the fifth
+  // moved back, and a seventh.
+  auto build = [&](Rig& rig, bool later) {
+    Scene& s = rig.rt.newEmptyScene();
+    sun(s, {55, 35, 0});
+    mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1.6f, 1, 1.6f}, {0.85f, 0.85f, 0.8f, 1});
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+      boxes.push_back(&mesh(s, "Box " + std::to_string(i), MeshKind::Box, {-3.0f + 1.2f * i, 0.8f, 0}, {0.6f, 1.2f, 0.6f}, blue));
+    if (later) {
+      boxes[0]->setActive(false);
+      boxes[4]->setLocalPosition({1.8f, 0.8f, 2.5f});
+      mesh(s, "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, blue);
+    }
+    rig.front->setCameraOverride(cam);
+    return boxes;
+  };
+  Rig fresh;
+  build(fresh, true);
+  Pixels expected;
+  for (int f = 0; f < 20; ++f) expected = fresh.frame();
+
+  Rig rig;
+  std::vector<GameObject*> boxes = build(rig, false);
+  for (int f = 0; f < 20; ++f) rig.frame();
+  int mended = 0, redrawn = 0;
+  Pixels px;
+  auto play = [&] {
+    for (int f = 0; f < 20; ++f) {
+      px = rig.frame();
+      mended += rig.front->stats().stillShadowsMended;
+      redrawn += rig.front->stats().stillShadowsRedrawn;
+    }
+  };
+  // One goes while nothing moves; then one moves and one comes.
+  boxes[0]->setActive(false);
+  play();
+  boxes[4]->setLocalPosition({1.8f, 0.8f, 2.5f});
+  mesh(rig.rt.scene(), "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, blue);
+  play();
+  save(*rig.front, "kept_shadows_mended");
+  EXPECT_GT(mended, 0);
+  EXPECT_EQ(redrawn, 0);
+  ASSERT_EQ(px.rgba.size(), expected.rgba.size());
+  int worst = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < px.rgba.size(); ++i) {
+    const int d = std::abs(int(px.rgba[i]) - int(expected.rgba[i]));
+    off += d > 1;
+    worst = std::max(worst, d);
+  }
+  EXPECT_EQ(off, 0u) << "channel values off by more than 1 (the worst by " << worst << ")";
+}
+
 // A software rasteriser compiles a shader at its first draw with it, for a
 // tenth of a second. The looks of what a scene holds inactive are drawn with
 // at its first frame, so meshes that show up later, opaque or see-through,
