@@ -1149,15 +1149,17 @@ void Renderer3D::draw(GLuint target) {
       for (size_t i = 0; i < casters.size(); ++i) pushInstance(casters[i]->gpu, i < coarse);
     };
     arrange(stillCasters, stillRuns[k]);
-    for (const Sortable* p : stillCasters) {
-      stillKey = hashBytes(stillKey, &p->key, sizeof p->key);
-      stillKey = hashBytes(stillKey, &p->gpu, 4 * sizeof(glm::vec4));
-    }
     arrange(movingCasters, movingRuns[k]);
     anyStill |= !stillCasters.empty();
     anyMoving |= !movingCasters.empty();
     stats_.shadowCasters += static_cast<int>(stillCasters.size() + movingCasters.size());
     if (!buffer.empty() || d.meshes[k].capacity == 0) Impl::upload(d.meshes[k], buffer);
+  }
+
+  // What the still casters' map holds: each of them, by key and placement.
+  for (const StillNow& n : stillNow) {
+    stillKey = hashBytes(stillKey, &n.key, sizeof n.key);
+    stillKey = hashBytes(stillKey, &n.hash, sizeof n.hash);
   }
 
   GLint viewport[4];
