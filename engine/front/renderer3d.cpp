@@ -771,6 +771,10 @@ struct Renderer3D::Impl {
   };
   std::unordered_map<const void*, StillEntry> stillDrawn;
   glm::mat4 stillLight{0};
+  // The shadow region last fitted, on its grid.
+  glm::vec3 fitLo{0}, fitHi{0};
+  float fitGrid = 0;
+  bool fitValid = false;
   std::unordered_map<const void*, Placement> placements;
 
   // Uploads instances to a mesh's buffer, growing it only when it must.
@@ -885,6 +889,21 @@ void Renderer3D::draw(GLuint target) {
     const float grid = std::max(2.0f, reach / 8);
     lo = glm::floor(lo / grid) * grid;
     hi = glm::ceil(hi / grid) * grid;
+    // Each new fit draws the still casters' map again, so a face of the
+    // region moves only when it must: out when the scene needs more, in when
+    // it lies more than a grid line beyond what is needed. A camera that
+    // sways across a grid line keeps its region, for a map at most an eighth
+    // coarser.
+    if (d.fitValid && d.fitGrid == grid) {
+      for (int a = 0; a < 3; ++a) {
+        if (lo[a] >= d.fitLo[a] && lo[a] - d.fitLo[a] < grid * 1.5f) lo[a] = d.fitLo[a];
+        if (hi[a] <= d.fitHi[a] && d.fitHi[a] - hi[a] < grid * 1.5f) hi[a] = d.fitHi[a];
+      }
+    }
+    d.fitValid = lo.x < hi.x && lo.y < hi.y && lo.z < hi.z;
+    d.fitLo = lo;
+    d.fitHi = hi;
+    d.fitGrid = grid;
     if (lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) {
       const glm::vec3 dir = glm::normalize(d.light.direction);
       const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);

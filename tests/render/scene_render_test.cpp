@@ -161,6 +161,36 @@ TEST(Render3D, KeptShadowsFollowStillMeshesThatGoMoveOrCome) {
   EXPECT_EQ(off, 0u) << "channel values off by more than 1 (the worst by " << worst << ")";
 }
 
+// The shadow region follows the camera on a grid (here of 2, for shadows
+// within 3 of the camera), and each new region draws the kept shadows again.
+// A camera swaying across a grid line keeps its region, and the shadows.
+TEST(Render3D, ACameraSwayingAcrossAGridLineKeepsItsShadows) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = rig.rt.newEmptyScene();
+  sun(s, {90, 0, 0}).getComponent<Light>()->shadowDistance = 3;
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {2.4f, 1, 2.4f}, {0.85f, 0.85f, 0.8f, 1});
+  mesh(s, "Box", MeshKind::Box, {0, 1, -4}, {0.8f, 0.3f, 0.8f}, {0.2f, 0.4f, 0.9f, 1});
+  // The region's far side is the camera's z + 3: the camera at z = -5.1
+  // and -4.9 puts it on either side of the grid line at z = -2.
+  auto at = [](float z) { return lookFrom({0, 5, z}, {0, 0, -4}); };
+  rig.front->setCameraOverride(at(-5.1f));
+  for (int f = 0; f < 15; ++f) rig.frame();
+  int redrawn = 0;
+  Pixels px;
+  for (int f = 0; f < 20; ++f) {
+    rig.front->setCameraOverride(at(f % 2 ? -5.1f : -4.9f));
+    px = rig.frame();
+    redrawn += rig.front->stats().stillShadowsRedrawn;
+  }
+  save(*rig.front, "shadow_camera_sway");
+  EXPECT_LE(redrawn, 1);
+  // The box still shades the floor under it.
+  const CameraPose cam = at(-5.1f);
+  const glm::ivec2 under = pixelOf(cam, px.width, px.height, {0.3f, 0, -4}), beside = pixelOf(cam, px.width, px.height, {1.2f, 0, -4});
+  EXPECT_LT(luminance(px.at(under.x, under.y)), luminance(px.at(beside.x, beside.y)) * 0.75f);
+}
+
 // A software rasteriser compiles a shader at its first draw with it, for a
 // tenth of a second. The looks of what a scene holds inactive are drawn with
 // at its first frame, so meshes that show up later, opaque or see-through,
