@@ -904,7 +904,7 @@ void Renderer3D::draw(GLuint target) {
     d.fitLo = lo;
     d.fitHi = hi;
     d.fitGrid = grid;
-    if (lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) {
+    if (d.fitValid) {
       const glm::vec3 dir = glm::normalize(d.light.direction);
       const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
       const glm::vec3 center = (lo + hi) * 0.5f;
@@ -957,8 +957,7 @@ void Renderer3D::draw(GLuint target) {
   TexelRect movingRect;  // where this frame's moving casters fall in the shadow map
   struct StillNow {
     const void* key;
-    uint64_t hash;
-    TexelRect rect;
+    Impl::StillEntry entry;
   };
   std::vector<StillNow> stillNow;
   if (shadowsOn) stillKey = hashBytes(stillKey, &lightViewProj, sizeof lightViewProj);
@@ -1079,7 +1078,7 @@ void Renderer3D::draw(GLuint target) {
                             std::clamp(static_cast<int>(std::ceil(x + r)), 0, d.shadowSize),
                             std::clamp(static_cast<int>(std::ceil(y + r)), 0, d.shadowSize)};
           if (it.still)
-            stillNow.push_back({it.key, hashBytes(hashBytes(kHashSeed, &k, sizeof k), &it.gpu, 4 * sizeof(glm::vec4)), t});
+            stillNow.push_back({it.key, {hashBytes(hashBytes(kHashSeed, &k, sizeof k), &it.gpu, 4 * sizeof(glm::vec4)), t}});
           else
             movingRect = movingRect.merged(t);
         }
@@ -1178,7 +1177,7 @@ void Renderer3D::draw(GLuint target) {
   // What the still casters' map holds: each of them, by key and placement.
   for (const StillNow& n : stillNow) {
     stillKey = hashBytes(stillKey, &n.key, sizeof n.key);
-    stillKey = hashBytes(stillKey, &n.hash, sizeof n.hash);
+    stillKey = hashBytes(stillKey, &n.entry.hash, sizeof n.entry.hash);
   }
 
   GLint viewport[4];
@@ -1240,7 +1239,7 @@ void Renderer3D::draw(GLuint target) {
       std::unordered_map<const void*, Impl::StillEntry> now;
       now.reserve(stillNow.size());
       bool unique = true;
-      for (const StillNow& n : stillNow) unique = now.emplace(n.key, Impl::StillEntry{n.hash, n.rect}).second && unique;
+      for (const StillNow& n : stillNow) unique = now.emplace(n.key, n.entry).second && unique;
       // The casters that came, went or moved since the map was drawn, by
       // their squares then and now. A few of them are mended in place: a
       // toy knocked off a shelf, or one coming to rest, would otherwise

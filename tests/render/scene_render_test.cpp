@@ -8,6 +8,23 @@
 using namespace engine;
 using namespace render_support;
 
+namespace {
+
+const Color kFloorColor{0.85f, 0.85f, 0.8f, 1}, kBlue{0.2f, 0.4f, 0.9f, 1};
+
+// The stage of the shadow fixtures: a sun at `eulerDegrees` over a floor
+// plane (10 x 10, times `floorScale`). A shadow distance of 0 keeps the
+// light's own.
+Scene& sunlitFloor(Rig& rig, glm::vec3 eulerDegrees, float floorScale = 1, float shadowDistance = 0) {
+  Scene& s = rig.rt.newEmptyScene();
+  GameObject& light = sun(s, eulerDegrees);
+  if (shadowDistance > 0) light.getComponent<Light>()->shadowDistance = shadowDistance;
+  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {floorScale, 1, floorScale}, kFloorColor);
+  return s;
+}
+
+}  // namespace
+
 TEST(Render3D, RedBoxInTheMiddleIsRedThere) {
   REQUIRE_DISPLAY();
   Rig rig;
@@ -28,11 +45,9 @@ TEST(Render3D, RedBoxInTheMiddleIsRedThere) {
 TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
   REQUIRE_DISPLAY();
   Rig rig;
-  Scene& s = rig.rt.newEmptyScene();
   // Light straight down: the shadow lies right under the box.
-  sun(s, {90, 0, 0});
-  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
-  mesh(s, "Box", MeshKind::Box, {0, 1.5f, 0}, {1.5f, 0.4f, 1.5f}, {0.2f, 0.4f, 0.9f, 1});
+  Scene& s = sunlitFloor(rig, {90, 0, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 1.5f, 0}, {1.5f, 0.4f, 1.5f}, kBlue);
   const CameraPose cam = lookFrom({0, 3.5f, -6}, {0, 0, 0.5f});
   rig.front->setCameraOverride(cam);
   Pixels px = rig.frame();
@@ -53,14 +68,11 @@ TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
 TEST(Render3D, MirroredBoxesAndPlanesEitherWayUpCastShadowsLikeABox) {
   REQUIRE_DISPLAY();
   Rig rig;
-  Scene& s = rig.rt.newEmptyScene();
-  sun(s, {90, 0, 0});
-  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
-  const Color blue{0.2f, 0.4f, 0.9f, 1};
-  mesh(s, "Box", MeshKind::Box, {-1.5f, 1.5f, 0}, {0.6f, 0.3f, 0.6f}, blue);
-  mesh(s, "Mirrored", MeshKind::Box, {-0.5f, 1.5f, 0}, {-0.6f, 0.3f, 0.6f}, blue);
-  mesh(s, "Card", MeshKind::Plane, {0.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, blue);
-  mesh(s, "Turned card", MeshKind::Plane, {1.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, blue).setLocalEulerAngles({0, 0, 180});
+  Scene& s = sunlitFloor(rig, {90, 0, 0});
+  mesh(s, "Box", MeshKind::Box, {-1.5f, 1.5f, 0}, {0.6f, 0.3f, 0.6f}, kBlue);
+  mesh(s, "Mirrored", MeshKind::Box, {-0.5f, 1.5f, 0}, {-0.6f, 0.3f, 0.6f}, kBlue);
+  mesh(s, "Card", MeshKind::Plane, {0.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, kBlue);
+  mesh(s, "Turned card", MeshKind::Plane, {1.5f, 1.5f, 0}, {0.06f, 1, 0.06f}, kBlue).setLocalEulerAngles({0, 0, 180});
   const CameraPose cam = lookFrom({0, 3.5f, -6}, {0, 0, 0.5f});
   rig.front->setCameraOverride(cam);
   Pixels px = rig.frame();
@@ -77,13 +89,11 @@ TEST(Render3D, MirroredBoxesAndPlanesEitherWayUpCastShadowsLikeABox) {
 TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
   REQUIRE_DISPLAY();
   Rig rig;
-  Scene& s = rig.rt.newEmptyScene();
   // Light straight down, and shadows only within 3 of the camera: the map
   // ends at z = -2 (the region snaps to a grid of 2).
-  sun(s, {90, 0, 0}).getComponent<Light>()->shadowDistance = 3;
-  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1.2f, 1, 1.2f}, {0.85f, 0.85f, 0.8f, 1});
+  Scene& s = sunlitFloor(rig, {90, 0, 0}, 1.2f, 3);
   // A slab across the map's far edge: its depths reach the map's last rows.
-  mesh(s, "Slab", MeshKind::Box, {0, 0.5f, -2}, {0.8f, 0.2f, 1.2f}, {0.2f, 0.4f, 0.9f, 1});
+  mesh(s, "Slab", MeshKind::Box, {0, 0.5f, -2}, {0.8f, 0.2f, 1.2f}, kBlue);
   const CameraPose cam = lookFrom({0, 3, -6}, {0, 0, 0});
   rig.front->setCameraOverride(cam);
   Pixels px = rig.frame();
@@ -106,20 +116,17 @@ TEST(Render3D, BeyondTheShadowMapTheFloorIsLit) {
 TEST(Render3D, KeptShadowsFollowStillMeshesThatGoMoveOrCome) {
   REQUIRE_DISPLAY();
   const CameraPose cam = lookFrom({0, 7, -9}, {0, 0, 0.5f});
-  const Color blue{0.2f, 0.4f, 0.9f, 1};
   // Six boxes in a row on a floor; `later`: the first gone, the fifth
   // moved back, and a seventh.
   auto build = [&](Rig& rig, bool later) {
-    Scene& s = rig.rt.newEmptyScene();
-    sun(s, {55, 35, 0});
-    mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1.6f, 1, 1.6f}, {0.85f, 0.85f, 0.8f, 1});
+    Scene& s = sunlitFloor(rig, {55, 35, 0}, 1.6f);
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 6; ++i)
-      boxes.push_back(&mesh(s, "Box " + std::to_string(i), MeshKind::Box, {-3.0f + 1.2f * i, 0.8f, 0}, {0.6f, 1.2f, 0.6f}, blue));
+      boxes.push_back(&mesh(s, "Box " + std::to_string(i), MeshKind::Box, {-3.0f + 1.2f * i, 0.8f, 0}, {0.6f, 1.2f, 0.6f}, kBlue));
     if (later) {
       boxes[0]->setActive(false);
       boxes[4]->setLocalPosition({1.8f, 0.8f, 2.5f});
-      mesh(s, "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, blue);
+      mesh(s, "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, kBlue);
     }
     rig.front->setCameraOverride(cam);
     return boxes;
@@ -145,7 +152,7 @@ TEST(Render3D, KeptShadowsFollowStillMeshesThatGoMoveOrCome) {
   boxes[0]->setActive(false);
   play();
   boxes[4]->setLocalPosition({1.8f, 0.8f, 2.5f});
-  mesh(rig.rt.scene(), "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, blue);
+  mesh(rig.rt.scene(), "Box 6", MeshKind::Box, {3, 0.8f, -2.5f}, {0.6f, 1.2f, 0.6f}, kBlue);
   play();
   save(*rig.front, "kept_shadows_mended");
   EXPECT_GT(mended, 0);
@@ -167,10 +174,8 @@ TEST(Render3D, KeptShadowsFollowStillMeshesThatGoMoveOrCome) {
 TEST(Render3D, ACameraSwayingAcrossAGridLineKeepsItsShadows) {
   REQUIRE_DISPLAY();
   Rig rig;
-  Scene& s = rig.rt.newEmptyScene();
-  sun(s, {90, 0, 0}).getComponent<Light>()->shadowDistance = 3;
-  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {2.4f, 1, 2.4f}, {0.85f, 0.85f, 0.8f, 1});
-  mesh(s, "Box", MeshKind::Box, {0, 1, -4}, {0.8f, 0.3f, 0.8f}, {0.2f, 0.4f, 0.9f, 1});
+  Scene& s = sunlitFloor(rig, {90, 0, 0}, 2.4f, 3);
+  mesh(s, "Box", MeshKind::Box, {0, 1, -4}, {0.8f, 0.3f, 0.8f}, kBlue);
   // The region's far side is the camera's z + 3: the camera at z = -5.1
   // and -4.9 puts it on either side of the grid line at z = -2.
   auto at = [](float z) { return lookFrom({0, 5, z}, {0, 0, -4}); };
@@ -198,9 +203,7 @@ TEST(Render3D, ACameraSwayingAcrossAGridLineKeepsItsShadows) {
 TEST(Render3D, MeshesThatShowUpLaterNeedNoNewShaders) {
   REQUIRE_DISPLAY();
   Rig rig;
-  Scene& s = rig.rt.newEmptyScene();
-  sun(s, {50, 30, 0});
-  mesh(s, "Floor", MeshKind::Plane, {0, 0, 0}, {1, 1, 1}, {0.85f, 0.85f, 0.8f, 1});
+  Scene& s = sunlitFloor(rig, {50, 30, 0});
   GameObject& later = s.createObject("Later");
   GameObject& chest = mesh(s, "Chest", MeshKind::RoundedBox, {-0.8f, 0.6f, 0}, {1, 1, 1}, {0.9f, 0.2f, 0.2f, 1});
   chest.getComponent<MeshRenderer>()->material.pattern = Pattern::Checker;
