@@ -59,10 +59,13 @@ void startScene(engine::Runtime& rt, const app::Options& o) {
   rt.loadSceneFile(file);
 }
 
-// What the menu would have written before loading the game scene.
+// What the menu would have written before loading the game scene. A plain
+// start has no menu to choose in, so it plays the wall game with the stored
+// car and hero: the stored level alone (bowling on a fresh store) would open
+// a mode this game scene has no controller for.
 void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
   auto& prefs = rt.prefs();
-  if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay))) {
+  if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay || o.scene.empty()))) {
     game::prepareWallGame(prefs, o.car.value_or(prefs.getInt("car", 0)), o.hero.value_or(prefs.getInt("char", 0)));
   } else {
     if (o.level == "bowling") prefs.setInt("level", 0);

@@ -5,7 +5,9 @@
 // cores to measure with, and pin the process to as many (taskset).
 //
 // Each iteration is one whole frame: window events, the runtime's frame
-// (game, physics), drawing and showing it, waited for (glFinish).
+// (game, physics), drawing it and showing the one before, as the game's own
+// loop does. No more than one frame is ever queued behind the rasteriser,
+// so the time per iteration over many of them is the time per frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/data/log.h"
@@ -38,13 +41,29 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   engine::Log::setQuiet(true);
   engine::RuntimeConfig rc;
   rc.assetDir = TOYLAUNCH_ASSET_DIR;
-  rc.dataDir = std::filesystem::temp_directory_path() / "toylaunch_bench_front";
+  // A fresh store each run: a first game, as the app's --bench-frames plays it.
+  std::string dir = (std::filesystem::temp_directory_path() / "toylaunch_bench_front.XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  rc.dataDir = dir;
+  struct RemoveAfter {
+    std::string path;
+    ~RemoveAfter() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } removeAfter{dir};
   rc.seed = 7;
   engine::Runtime rt(rc);
   std::unique_ptr<game::WallGameSequence> games;
   if (which == Scene::Game) {
     game::bootGame(rt);
     rt.setSceneTable(game::gameSceneTable());
+    // The wall game, as the menu would have chosen it: the stored level of
+    // a fresh store opens a mode with no controller.
+    game::prepareWallGame(rt.prefs(), 0, 0);
     game::BotStyle style;
     style.seed = rc.seed;
     rt.input().addSource(game::makeAutoplayBot(style));
@@ -64,7 +83,6 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
     rt.frame();
     if (games) games->afterFrame();
     front.render();
-    glFinish();  // llvmpipe draws behind our back; count the whole frame
   };
   for (int i = 0; i < 60; ++i) step();  // caches, the first throws
   auto processCpu = [] {
