@@ -9,7 +9,6 @@
 // loop does. No more than one frame is ever queued behind the rasteriser,
 // so the time per iteration over many of them is the time per frame.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
