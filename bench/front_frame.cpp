@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/data/log.h"
@@ -27,6 +26,7 @@
 #include "engine/scene/runtime.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,19 +41,8 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   engine::RuntimeConfig rc;
   rc.assetDir = TOYLAUNCH_ASSET_DIR;
   // A fresh store each run: a first game, as the app's --bench-frames plays it.
-  std::string dir = (std::filesystem::temp_directory_path() / "toylaunch_bench_front.XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  rc.dataDir = dir;
-  struct RemoveAfter {
-    std::string path;
-    ~RemoveAfter() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } removeAfter{dir};
+  const testsupport::TempDir dir;
+  rc.dataDir = dir.path();
   rc.seed = 7;
   engine::Runtime rt(rc);
   std::unique_ptr<game::WallGameSequence> games;

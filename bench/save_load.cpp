@@ -13,19 +13,11 @@
 #include "game/core/pref_keys.h"
 #include "game/core/save_file.h"
 #include "game/core/string_cipher.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 const char* kKey = "QH748#";
-
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    std::string t = (std::filesystem::temp_directory_path() / "toylaunch-bench-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
 
 game::PlayerData shopper() {
   game::PlayerData d;
@@ -36,8 +28,8 @@ game::PlayerData shopper() {
 }
 
 void BM_SaveWithFsync(benchmark::State& state) {
-  Folder dir;
-  game::SaveFile f(dir.path, kKey);
+  const testsupport::TempDir dir;
+  game::SaveFile f(dir.path(), kKey);
   game::PlayerData d = shopper();
   f.save(d);
   for (auto _ : state) {
@@ -48,8 +40,8 @@ void BM_SaveWithFsync(benchmark::State& state) {
 BENCHMARK(BM_SaveWithFsync)->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& state) {
-  Folder dir;
-  game::SaveFile f(dir.path, kKey);
+  const testsupport::TempDir dir;
+  game::SaveFile f(dir.path(), kKey);
   f.save(shopper());
   f.load();  // derives and keeps the key
   for (auto _ : state) benchmark::DoNotOptimize(f.load());
@@ -77,8 +69,8 @@ void BM_DeriveKeyOnce(benchmark::State& state) {
 BENCHMARK(BM_DeriveKeyOnce)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsSetNumberWithFsync(benchmark::State& state) {
-  Folder dir;
-  engine::Prefs store(dir.path / engine::kPrefsFileName);
+  const testsupport::TempDir dir;
+  engine::Prefs store(dir.path() / engine::kPrefsFileName);
   game::GamePrefs prefs(store, game::PrefReader::MainMenu);
   int i = 0;
   for (auto _ : state) prefs.setNumber(game::PrefKeys::DashM, ++i);
@@ -86,8 +78,8 @@ void BM_PrefsSetNumberWithFsync(benchmark::State& state) {
 BENCHMARK(BM_PrefsSetNumberWithFsync)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetNumber(benchmark::State& state) {
-  Folder dir;
-  engine::Prefs store(dir.path / engine::kPrefsFileName);
+  const testsupport::TempDir dir;
+  engine::Prefs store(dir.path() / engine::kPrefsFileName);
   game::GamePrefs prefs(store, game::PrefReader::MainMenu);
   prefs.setNumber(game::PrefKeys::DashM, 48250);
   for (auto _ : state) benchmark::DoNotOptimize(prefs.getNumber(game::PrefKeys::DashM));
