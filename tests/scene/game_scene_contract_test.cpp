@@ -19,6 +19,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"
 #include "game/car/car_controller.h"
+#include "game/core/tuning.h"
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/generic_turn.h"
@@ -317,7 +318,11 @@ TEST_F(GameSceneFile, RoomGeometryAndPlayArea) {
   // The car starts on the track, behind the breakables and the slow area.
   glm::vec3 slow = scene_->findWithTag("SlowArea").position();
   EXPECT_LT(slow.z, 68.0f);
-  EXPECT_NEAR(find("Cars").position().z, 91.5f, 1e-3f);
+  // where the round controller puts it back each round
+  const glm::vec3 start = game::tuning::vec(game::tuning::kCarStart);
+  EXPECT_NEAR(glm::length(find("Cars").position() - start), 0.0f, 1e-3f);
+  auto* gm = scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>();
+  EXPECT_NEAR(glm::length(gm->carResetPosition - start), 0.0f, 1e-3f);
 }
 
 TEST_F(GameSceneFile, InterfaceByChildIndex) {
