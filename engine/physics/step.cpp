@@ -1,7 +1,7 @@
 // The step: the game's writes brought into the world (settings, moved
 // objects, moved statics), Bullet's step with our own integration, and the
-// bodies' poses written back to their objects. Its order is the engine's
-// contract: keep it as it stands.
+// bodies' poses written back to their objects. The order of these phases is
+// part of what the game relies on (physics.h).
 #include "engine/physics/world_internal.h"
 
 #include "engine/scene/scene.h"

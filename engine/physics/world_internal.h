@@ -235,6 +235,7 @@ struct JointHandle {
 
 namespace physics_detail {
 
+// Bullet's world with the step's integration our own (step.cpp).
 class StepWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -305,6 +306,8 @@ struct Event {
 
 }  // namespace physics_detail
 
+// The world's state. Its member functions are defined by concept, each in the
+// file named above its group.
 struct PhysicsWorld::Impl {
   explicit Impl(Runtime& r);
   ~Impl();
