@@ -165,7 +165,7 @@ int runProblems(engine::Runtime& rt) {
                        (left ? " (" + rt.prefs().writeProblem() + "); " + std::to_string(left) + " value" +
                                    (left == 1 ? " is" : "s are") + " not saved"
                              : "; everything was saved later"));
-    return 7;
+    return 8;
   }
   return 0;
 }

@@ -92,7 +92,7 @@ TEST(ProgressSaving, ARunThatCouldNotSaveExitsNonZero) {
   testsupport::TempDir dir;
   const auto report = dir / "report.json";
   const Exit r = runGame("TOYLAUNCH_PREFS_WRITE_FAULT=full", "--autoplay --games 1 --seed 5 --report " + report.string(), dir);
-  EXPECT_EQ(r.status, 7) << r.err;
+  EXPECT_EQ(r.status, 8) << r.err;
   EXPECT_NE(r.err.find("the preference store refused"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("(disk full)"), std::string::npos) << r.err;
   const auto j = nlohmann::json::parse(engine::readFile(report).value_or("{}"));
