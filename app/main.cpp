@@ -152,6 +152,25 @@ int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequen
   return 0;
 }
 
+// A run whose scene logged errors, or that could not save the player's
+// progress, has not succeeded, however the scene carried on.
+int runProblems(engine::Runtime& rt) {
+  if (const int n = rt.errorsCaught()) {
+    engine::Log::error("toylaunch: the scene logged " + std::to_string(n) + " error" + (n == 1 ? "" : "s") +
+                       " in its components (see above)");
+    return 3;
+  }
+  if (const int n = rt.prefs().failedWrites()) {
+    const size_t left = rt.prefs().pendingWrites();
+    engine::Log::error("toylaunch: the preference store refused " + std::to_string(n) + " write" + (n == 1 ? "" : "s") +
+                       (left ? " (" + rt.prefs().writeProblem() + "); " + std::to_string(left) + " value" +
+                                   (left == 1 ? " is" : "s are") + " not saved"
+                             : "; everything was saved later"));
+    return 8;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +242,7 @@ int main(int argc, char** argv) {
 #endif
     }
     rt.quit();
+    if (!code) code = runProblems(rt);
     if (!o.report.empty() && !report.write(o.report)) code = code ? code : 5;
     return code;
   } catch (const engine::ContentError& e) {

@@ -82,7 +82,10 @@ int resetProgress(const engine::RuntimeConfig& config, bool yes, std::istream& i
   bool ok = true;
   if (std::filesystem::exists(prefsFile)) {
     try {
-      engine::Prefs(prefsFile).deleteAll();
+      engine::Prefs prefs(prefsFile);
+      prefs.deleteAll();
+      // The store keeps a write the disk refused for later; here there is no later.
+      if (prefs.pendingWrites()) throw std::runtime_error(prefs.writeProblem());
       out << "Deleted the preferences in " << prefsFile.string() << "\n";
     } catch (const std::exception& e) {
       out << "Could not delete the preferences: " << e.what() << "\n";

@@ -373,6 +373,7 @@ void Front::drawFrame(bool toWindow) {
     d.ui.draw(d.rt, *d.painter, *d.font);
     d.services.draw(d.rt, *d.painter, *d.font);
   }
+  drawSaveProblem(d.rt, *d.painter, *d.font);
   if (d.showFrameTime) {
     double sum = 0;
     for (double ms : d.frameHistory) sum += ms;

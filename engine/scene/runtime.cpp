@@ -184,11 +184,14 @@ void Runtime::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (scene_) scene_->broadcastPause(paused);
+  // A pause is a chance to save what a full disk refused earlier.
+  if (prefs_) prefs_->retryPendingWrites();
 }
 
 void Runtime::quit() {
   if (quitRequested_) return;
   if (scene_) scene_->broadcastQuit();
+  if (prefs_) prefs_->retryPendingWrites();
   quitRequested_ = true;
 }
 
