@@ -126,7 +126,8 @@ void web(manCollisions& self, engine::GameObject& net) {
     notify(self, "Caught In the WEB!!");
     if (self.manCont->magnet && self.manCont->magnet->activeSelf() && self.gameManager)
       self.gameManager->stopAllGoldCoins();
-    if (self.webStop == kSpiderSenseWall) PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
+    if (self.webStop == kSpiderSenseWall)
+      PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
   }
   jolt(self, 3, 0.4);
   self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });

@@ -166,7 +166,8 @@ TEST_F(GlidedFlight, AWebCatchesTheHeroAndTheFlightEndsTwoSecondsLater) {
   EXPECT_FLOAT_EQ(col().flyTime, flown);
   float summed = -1;
   auto& events = *RoundEvents::of(*rt);
-  const int sub = events.subscribeThrowSummary([&](const gamePlayManager&, const ThrowRecord& r) { summed = r.flyTime; });
+  const int sub =
+      events.subscribeThrowSummary([&](const gamePlayManager&, const ThrowRecord& r) { summed = r.flyTime; });
   const bool ended = rt->runUntil([&] { return gm->state == 4; }, 2);
   events.unsubscribe(sub);
   ASSERT_TRUE(ended);

@@ -200,7 +200,8 @@ TEST(RoundEvents, TheReportAndOtherListenersHearTheSameThrows) {
   const int sub = events.subscribeThrowSummary(
       [&](const game::gamePlayManager&, const game::ThrowRecord& t) { heard.push_back(t.roundScore); });
   int overs = 0;
-  const int overSub = events.subscribeGameOver([&](const game::gamePlayManager&, const game::GameOverRecord&) { ++overs; });
+  const int overSub =
+      events.subscribeGameOver([&](const game::gamePlayManager&, const game::GameOverRecord&) { ++overs; });
   events.throwSummed(room.gm(), game::ThrowRecord{.roundScore = 10});
   events.unsubscribe(sub);
   events.throwSummed(room.gm(), game::ThrowRecord{.roundScore = 20});
