@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "app/print_tables.h"
 #include "app/save_tools.h"
 #ifdef TOYLAUNCH_HAS_FRONT
 #include "app/windowed.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   auto parsed = app::parseOptions(argc, argv, code);
   if (!parsed) return code;
   app::Options o = *parsed;
+  if (!o.print.empty()) return app::printTable(o.print, std::cout);
   if (!o.replay.empty()) {
     try {
       applyRecordingHeader(o, engine::readRecordingHeader(o.replay));

@@ -50,6 +50,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--show-save", o.showSave, "Print the save file's record as JSON and exit");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the preferences and the save file (asks first)");
   cli.add_flag("--yes", o.yes, "Do not ask (with --reset-progress)");
+  cli.add_option("--print", o.print, "Print the game's tuning numbers or its component registry as JSON and exit")
+      ->check(CLI::IsMember({"tuning", "registry"}));
 
   try {
     cli.parse(argc, argv);

@@ -40,6 +40,8 @@ struct Options {
   // save tools
   bool showSave = false, resetProgress = false, yes = false;
   bool version = false;
+  // tables for the content tools: "tuning" or "registry"
+  std::string print;
 };
 
 // Parses argv; on --help or an error, prints and returns the exit code in `exitCode`.

@@ -67,5 +67,9 @@ template <>
 struct Codec<Material> : NoRemap {
   static void read(const nlohmann::json& j, Material& v, LoadContext& c);
 };
+template <>
+struct FieldType<Material> {
+  static std::string name() { return "material"; }
+};
 
 }  // namespace engine

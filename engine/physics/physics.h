@@ -78,6 +78,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 struct BodyHandle;      // engine/physics internal
 struct ColliderHandle;  // engine/physics internal
 struct JointHandle;     // engine/physics internal
+class Registry;
 
 class Rigidbody : public Behaviour<Rigidbody> {
  public:
@@ -231,5 +232,8 @@ class PhysicsWorld : public System {
 
 // Adds the physics world to a runtime (the runtime's constructor calls it).
 void installPhysics(Runtime& rt);
+
+// Adds the physics components' fields and operations to a registry.
+void registerPhysicsComponents(Registry& r);
 
 }  // namespace engine

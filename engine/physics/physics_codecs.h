@@ -19,5 +19,9 @@ struct Codec<glm::bvec3> : NoRemap {
     }
   }
 };
+template <>
+struct FieldType<glm::bvec3> {
+  static std::string name() { return "bvec3"; }
+};
 
 }  // namespace engine

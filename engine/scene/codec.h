@@ -196,5 +196,73 @@ struct Codec<std::vector<T>> {
   }
 };
 
+// A registered type's name for a C++ type, looked up when asked (a field may
+// name a type registered after it); empty when it is not registered.
+std::string registeredTypeName(const std::type_info& type);
+
+// What a field holds, as tools outside the game see it: "bool", "int",
+// "float", "string", "vec2", "vec3", "color", "euler", "enum(a|b)",
+// "object", "ref(Type)", "list(...)".
+template <class T, class Enable = void>
+struct FieldType {
+  static std::string name() { return "value"; }
+};
+template <>
+struct FieldType<bool> {
+  static std::string name() { return "bool"; }
+};
+template <class T>
+struct FieldType<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static std::string name() { return std::is_integral_v<T> ? "int" : "float"; }
+};
+template <>
+struct FieldType<std::string> {
+  static std::string name() { return "string"; }
+};
+template <>
+struct FieldType<glm::vec2> {
+  static std::string name() { return "vec2"; }
+};
+template <>
+struct FieldType<glm::vec3> {
+  static std::string name() { return "vec3"; }
+};
+template <>
+struct FieldType<glm::vec4> {
+  static std::string name() { return "color"; }
+};
+template <>
+struct FieldType<glm::quat> {
+  static std::string name() { return "euler"; }
+};
+template <class E>
+struct FieldType<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string name() {
+    std::string s = "enum(";
+    bool first = true;
+    for (auto& [e, n] : EnumTraits<E>::names()) {
+      s += first ? "" : "|";
+      s += n;
+      first = false;
+    }
+    return s + ")";
+  }
+};
+template <>
+struct FieldType<Ref<GameObject>> {
+  static std::string name() { return "object"; }
+};
+template <class T>
+struct FieldType<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static std::string name() {
+    const std::string n = registeredTypeName(typeid(T));
+    return "ref(" + (n.empty() ? std::string("component") : n) + ")";
+  }
+};
+template <class T>
+struct FieldType<std::vector<T>> {
+  static std::string name() { return "list(" + FieldType<T>::name() + ")"; }
+};
+
 }  // namespace engine
 

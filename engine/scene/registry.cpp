@@ -30,6 +30,11 @@ std::vector<std::string> Registry::names() const {
   return out;
 }
 
+std::string registeredTypeName(const std::type_info& type) {
+  const TypeInfo* t = registry().find(type);
+  return t ? t->name : std::string();
+}
+
 Registry& registry() {
   static Registry r;
   return r;

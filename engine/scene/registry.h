@@ -23,6 +23,7 @@ namespace engine {
 
 struct FieldInfo {
   std::string name;
+  std::function<std::string()> typeName;
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<void(Component&, const RemapFn&)> remap;
 };
@@ -32,6 +33,7 @@ struct OpInfo {
   // Takes no argument (arg ignored) or one bool/int/float/string argument.
   std::function<void(Component&, const nlohmann::json& arg)> call;
   int arity = 0;
+  std::string argType;  // FieldType of the argument; empty without one
 };
 
 struct TypeInfo {
@@ -53,7 +55,7 @@ class TypeBuilder {
   TypeBuilder& field(const char* name, F B::*member) {
     static_assert(std::is_base_of_v<B, C>);
     t_.fields.push_back(FieldInfo{
-        name,
+        name, [] { return FieldType<F>::name(); },
         [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
           Codec<F>::read(j, static_cast<C&>(c).*member, ctx);
         },
@@ -63,7 +65,7 @@ class TypeBuilder {
 
   template <class R, class B>
   TypeBuilder& op(const char* name, R (B::*fn)()) {
-    t_.ops.push_back(OpInfo{name, [fn](Component& c, const nlohmann::json&) { (static_cast<C&>(c).*fn)(); }, 0});
+    t_.ops.push_back(OpInfo{name, [fn](Component& c, const nlohmann::json&) { (static_cast<C&>(c).*fn)(); }, 0, {}});
     return *this;
   }
   template <class R, class B, class A>
@@ -73,7 +75,7 @@ class TypeBuilder {
                             [fn](Component& c, const nlohmann::json& arg) {
                               (static_cast<C&>(c).*fn)(arg.is_null() ? Arg{} : arg.get<Arg>());
                             },
-                            1});
+                            1, FieldType<Arg>::name()});
     return *this;
   }
 

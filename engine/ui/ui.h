@@ -295,6 +295,14 @@ struct Codec<ValueEvent<T>> {
   static void remap(ValueEvent<T>& v, const RemapFn& fn) { Codec<std::vector<Binding>>::remap(v.bindings, fn); }
 };
 template <>
+struct FieldType<Event> {
+  static std::string name() { return "event"; }
+};
+template <class T>
+struct FieldType<ValueEvent<T>> {
+  static std::string name() { return "event(" + FieldType<T>::name() + ")"; }
+};
+template <>
 struct EnumTraits<TextAlign> {
   static std::vector<std::pair<TextAlign, const char*>> names();
 };

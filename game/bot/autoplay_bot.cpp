@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
+#include "game/core/tuning.h"
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
@@ -21,9 +22,10 @@ namespace game {
 namespace {
 
 constexpr float kStep = 0.02f;        // the game's physics step
-constexpr int kPushSteps = 16;        // the launch push lasts 0.3 s from its first step
+// the launch push lasts its time from the throw's own step on
+constexpr int kPushSteps = static_cast<int>(tuning::kLaunchSeconds / kStep + 0.5) + 1;
 constexpr float kTorsoReach = 0.45f;  // what the torso's own box adds to a volume it must enter
-constexpr float kMaxAngle = gamePlayManager::kMaxThrowAngle;
+constexpr float kMaxAngle = tuning::kMaxThrowAngle;
 
 enum class Kind { Coin, Jetpack, Rocket, Life, Balloon };
 
@@ -217,7 +219,7 @@ class Bot {
     float mass = 10, drag = 0, torsoUp = 0.6f;
     float torsoShare = 0.35f;  // of the whole body: the boosts push the torso only
     float steer = 20;     // the stick's full force
-    float divisor = 30, base = 2100;
+    bool smoothFly = false;  // Medusa's launch
     bool magnet = false, goldX2 = false, ignoresWebs = false;
     float magnetReach = 0;
     // the oil wrestler's jetpack burns from the start; his first body flies
@@ -249,12 +251,9 @@ class Bot {
       }
     }
     const auto& p = mc.perks;
-    h.steer = mc.modifier * (p.aerodynamic ? 2.0f : 1.0f);
+    h.steer = mc.modifier * tuning::heroSteerFactor(p.aerodynamic);
     h.jetpack = mc.modifier == manController::kJetpackSteer;
-    if (p.smoothFly) {
-      h.divisor = 25;
-      h.base = 1900;
-    }
+    h.smoothFly = p.smoothFly;
     h.goldX2 = p.goldX2;
     h.magnet = p.goldMagnet;
     h.ignoresWebs = p.ignoreMine;
@@ -271,14 +270,14 @@ class Bot {
   static Car car(const carController& cc) {
     Car c;
     const auto& p = cc.perks;
-    if (p.fasterCar) c.drive = carController::kFastDrive;
+    c.drive = tuning::drive(p.fasterCar);
     if (auto* rb = cc.myRigbody.get()) {
       c.drag = rb->drag;
       c.mass = rb->mass;
     }
-    c.divisor = p.easySteer ? 2.0f : p.stableCar ? 1.8f : 3.0f;
-    c.rise = p.slowAngleRise ? 15.5f : 20.0f;
-    c.throwFactor = p.fasterThrow ? 2.0f : 1.0f;
+    c.divisor = tuning::steerDivisor(p.easySteer, p.stableCar);
+    c.rise = tuning::angleRise(p.slowAngleRise);
+    c.throwFactor = tuning::throwSpeedFactor(p.fasterThrow);
     return c;
   }
 
@@ -292,8 +291,13 @@ class Bot {
   }
   // The jetpack's pull and the rockets' push act on the torso alone, which
   // carries the rest of the body with it.
-  static glm::vec2 jetpackPull(const Hero& h) { return glm::vec2(-160 * kStep, -110 * kStep) * h.torsoShare; }
-  static glm::vec2 rocketPush(const Hero& h) { return glm::vec2(525.0f, -210.0f) * h.torsoShare; }
+  static glm::vec2 jetpackPull(const Hero& h) {
+    return glm::vec2(tuning::kJetpackDown * kStep, tuning::kJetpackForward * kStep) * h.torsoShare;
+  }
+  static glm::vec2 rocketPush(const Hero& h) {
+    const glm::vec3 b = tuning::rocket1Boost();
+    return glm::vec2(b.y, b.z) * h.torsoShare;
+  }
 
   // --- the throw, predicted ------------------------------------------------------
 
@@ -313,18 +317,20 @@ class Bot {
     const float damp = 1.0f / (1.0f + c.drag * kStep);
     const float goal = std::min(target, kMaxAngle);
     while (angle < goal && carPos.z - carHalfLength_ > slowEnd_) {
-      speed = (speed + 0.9f * c.drive * kStep) * damp;
+      speed = (speed + tuning::kSlowAreaDrive * c.drive * kStep) * damp;
       carPos.z -= speed * kStep;
       angle += c.rise * kStep;
       l.hold += kStep;
     }
     l.angle = angle;
     const float carSpeed = speed * c.throwFactor;
-    glm::vec3 p = carPos + glm::vec3(0, 3.5f + h.torsoUp, -2);
+    glm::vec3 from = tuning::vec(tuning::kHeroFromCar);
+    from.y += h.torsoUp;
+    glm::vec3 p = carPos + from;
     l.zStart = p.z;
     glm::vec3 v(0);
-    const glm::vec3 dir(lean, angle / h.divisor, -1);
-    const glm::vec3 dv = dir * (kStep * kStep * (carSpeed * 4000 + h.base) / h.mass) * calibration_;
+    const tuning::Launch push = tuning::launch(lean, angle, carSpeed, h.smoothFly);
+    const glm::vec3 dv = push.direction * (kStep * kStep * push.force / h.mass) * calibration_;
     const float hdamp = 1.0f / (1.0f + h.drag * kStep);
     for (int i = 0; i < kPushSteps; ++i) {
       v += dv;
@@ -731,8 +737,8 @@ class Bot {
   }
   // Stick right pushes the car and the hero towards the object's -right.
   static float sideSign(const engine::GameObject& o) { return o.right().x >= 0 ? 1.0f : -1.0f; }
-  static float stickFor(float lean) { return -lean * 19.0f / 5.0f; }
-  static float leanFor(float stick) { return -stick * 5.0f / 19.0f; }
+  static float stickFor(float lean) { return lean * tuning::kLeanDivisor / tuning::kThrowLeanFactor; }
+  static float leanFor(float stick) { return stick * tuning::kThrowLeanFactor / tuning::kLeanDivisor; }
 
   // --- the round -------------------------------------------------------------------
 
@@ -867,7 +873,7 @@ class Bot {
     if (aimed_ == 0 || (aimed_ == 1 && now - aimStart_ > 0.6)) {
       auto* rb = cc.myRigbody.get();
       const glm::vec3 p = cc.gameObject().position();
-      const float lean = cc.carRotation * -5.0f;
+      const float lean = cc.carRotation * tuning::kThrowLeanFactor;
       // near the angle the lock chose, if it chose one
       const bool chose = plan_.value > -1e8f;
       const Plan pl = keep(plans(gm, {p.x}, {lean}, p, rb ? rb->speed() : 0, gm.throwAngle, 1.0f, {},

@@ -85,7 +85,7 @@ void carController::fixedUpdate() {
     if (!inSlowArea) carMove(h * timeFactor);
     auto* exhaust = PE_carExhaust ? &PE_carExhaust->gameObject() : nullptr;
     if (js.touched()) {
-      const float drive = perks.fasterCar ? kFastDrive : kDrive;
+      const float drive = tuning::drive(perks.fasterCar);
       myRigbody->addForce({0, 0, -drive * timeFactor}, engine::ForceMode::Acceleration);
       if (exhaust) exhaust->setActive(true);
       setCameraShake(1);
@@ -98,9 +98,9 @@ void carController::fixedUpdate() {
 }
 
 void carController::carMove(float h, float) {
-  const float d = perks.easySteer ? 2.0f : perks.stableCar ? 1.8f : 3.0f;
+  const float d = tuning::steerDivisor(perks.easySteer, perks.stableCar);
   myRigbody->addForce(gameObject().right() * -h / d, engine::ForceMode::Impulse);
-  carRotation = h / 19.0f * timeFactor;
+  carRotation = h / tuning::kLeanDivisor * timeFactor;
   const glm::quat q = selectedCar->rotation();
   selectedCar->setRotation(glm::quat(q.w, q.x, carRotation * timeFactor, 0.0f));
 }
@@ -262,13 +262,13 @@ void carController::throwMan() {
   float carSpeed = myRigbody->speed();
   gameObject().setActive(false);
   manLaunched = true;
-  man->setPosition(carPos + glm::vec3(0, 3.5f, -2));
+  man->setPosition(carPos + tuning::vec(tuning::kHeroFromCar));
   man->setActive(true);
-  if (perks.fasterThrow) carSpeed *= 2;
+  carSpeed *= tuning::throwSpeedFactor(perks.fasterThrow);
   auto& hero = man->component<manController>();
   hero.activateMe(carSpeed);
   if (wallMode()) hero.throwAngle = gameManager->throwAngle;
-  hero.throwRotation = carRotation * -5;
+  hero.throwRotation = carRotation * tuning::kThrowLeanFactor;
   hero.flying = true;
   hero.startCountDown();
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
+#include "game/core/tuning.h"
 
 namespace game {
 
@@ -57,9 +58,9 @@ class carController : public engine::Behaviour<carController> {
   // Model object names in carousel order, and what they give.
   static constexpr const char* kModelNames[8] = {"Ford_Mustang", "G_Class",     "Shelby_Cobra", "Panzer_III",
                                                  "Lotus_Seven",  "Golf_Cart",   "Anadol",       "Murat_124"};
-  static constexpr float kDrive = 15.0f;
-  static constexpr float kFastDrive = 18.0f;
-  static constexpr float kSlowAreaFactor = 0.001f;
+  static constexpr float kDrive = tuning::kDrive;
+  static constexpr float kFastDrive = tuning::kFastDrive;
+  static constexpr float kSlowAreaFactor = tuning::kSlowAreaFactor;
   static constexpr size_t kBodyChild = 0;
   static constexpr size_t kExhaustChild = 5;
 

@@ -132,7 +132,7 @@ void manController::fixedUpdate() {
   const float x = js.horizontal();
   const float y = js.vertical();
   const float v = y < 0 ? y : 0;
-  const float k = perks.aerodynamic ? 2.0f : 1.0f;
+  const float k = tuning::heroSteerFactor(perks.aerodynamic);
   body->addForce({-x * k * modifier, 0, 0}, engine::ForceMode::Force);
   body->addForce({0, v * k * modifier, 0}, engine::ForceMode::Force);
 
@@ -141,27 +141,25 @@ void manController::fixedUpdate() {
   if (x > 0.3f && leftParticle) leftParticle->play();
 
   if (flying) {
-    const float d = perks.smoothFly ? 25.0f : 30.0f;
-    const float c = perks.smoothFly ? 1900.0f : 2100.0f;
-    body->addForce(glm::vec3(throwRotation, throwAngle / d, -1) * dt * (CarSpeed * 4000 + c),
-                   engine::ForceMode::Force);
+    const tuning::Launch push = tuning::launch(throwRotation, throwAngle, CarSpeed, perks.smoothFly);
+    body->addForce(push.direction * dt * push.force, engine::ForceMode::Force);
     if (auto* cam = cameraOf(cam3)) cam->follow = &activeMan->child(kFollowChild);
-    invoke("stopFlying", 0.3, [this] { stopFlying(); });
+    invoke("stopFlying", tuning::kLaunchSeconds, [this] { stopFlying(); });
   }
   if (modifier == kJetpackSteer) {
     jetpackNozzle->setPosition(torso->position() + glm::vec3(0, 0, 0.1f));
-    body->addForce({0, -160 * dt, 0}, engine::ForceMode::Acceleration);
-    body->addForce({0, 0, -110 * dt}, engine::ForceMode::Acceleration);
+    body->addForce({0, tuning::kJetpackDown * dt, 0}, engine::ForceMode::Acceleration);
+    body->addForce({0, 0, tuning::kJetpackForward * dt}, engine::ForceMode::Acceleration);
   }
   if (rocketOn)
     PE_RocketBoost->gameObject().setPosition(activeMan->child(kFollowChild).position() + glm::vec3(0, 0, 0.1f));
   if (rocket1) {
-    body->addForce(glm::vec3(0, 1.5f, -0.6f) * 350.0f, engine::ForceMode::Acceleration);
+    body->addForce(tuning::rocket1Boost(), engine::ForceMode::Acceleration);
     rocketOn = true;
     PE_RocketBoost->play();
   }
   if (rocket2) {
-    body->addForce(glm::vec3(0, 0.1f, -0.3f) * 200.0f, engine::ForceMode::Acceleration);
+    body->addForce(tuning::rocket2Boost(), engine::ForceMode::Acceleration);
     rocketOn = true;
     PE_RocketBoost->play();
   }
@@ -190,12 +188,12 @@ void manController::toggleJetPack() {
 
 void manController::secondBoost1() {
   rocket1 = true;
-  invoke("closeRockets", 1, [this] { closeRockets(); });
+  invoke("closeRockets", tuning::kRocket1Seconds, [this] { closeRockets(); });
 }
 
 void manController::secondBoost2() {
   rocket2 = true;
-  invoke("closeRockets", 0.7, [this] { closeRockets(); });
+  invoke("closeRockets", tuning::kRocket2Seconds, [this] { closeRockets(); });
 }
 
 void manController::stopFlying() { flying = false; }

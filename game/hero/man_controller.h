@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
+#include "game/core/tuning.h"
 
 namespace game {
 
@@ -56,8 +57,8 @@ class manController : public engine::Behaviour<manController> {
   bool rocket2 = false;
   engine::Ref<engine::VirtualCamera> vc;
 
-  static constexpr float kSteer = 20.0f;
-  static constexpr float kJetpackSteer = 90.0f;
+  static constexpr float kSteer = tuning::kHeroSteer;
+  static constexpr float kJetpackSteer = tuning::kJetpackSteer;
   static constexpr size_t kFollowChild = 0;
   static constexpr size_t kTorsoChild = 1;
   static constexpr size_t kBodyParts = 6;

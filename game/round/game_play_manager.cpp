@@ -104,7 +104,7 @@ void gamePlayManager::onEnable() {
   if (!*setUp_) return;
   CandleWall->setActive(true);
   carCont->gameObject().setPosition(carResetPosition);
-  colliders->setPosition({34, 16, 82});
+  colliders->setPosition(tuning::vec(tuning::kCollidersAt));
 }
 
 // --- the frame ----------------------------------------------------------------
@@ -155,7 +155,7 @@ void gamePlayManager::update() {
     if (atStart == 2) {
       showAngleIndicator(true);
       angleRising = true;
-      carCont->timeFactor = 0.9f;
+      carCont->timeFactor = tuning::kSlowAreaDrive;
       if (carCont->leftSlowArea || in.pointerUp()) {
         state = 3;
         angleRising = false;
@@ -182,7 +182,7 @@ void gamePlayManager::update() {
     const bool slow = carCont->perks.slowAngleRise;
     const float needle = slow ? 50.0f : 110.0f;
     angleMove->rotate({0, 0, static_cast<float>(needle * dt * 0.5)}, engine::Space::Self);
-    throwAngle += static_cast<float>(dt * (slow ? 15.5 : 20.0));
+    throwAngle += static_cast<float>(dt * tuning::angleRise(slow));
     if (throwAngle >= kMaxThrowAngle) carCont->leftSlowArea = true;
     showAngleText();
   }

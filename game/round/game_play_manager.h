@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
+#include "game/core/tuning.h"
 #include "game/round/round_events.h"
 
 namespace game {
@@ -67,7 +68,7 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   engine::Ref<engine::GameObject> colliders;
   engine::Ref<engine::VirtualCamera> cam0, cam1;                // scene
   engine::Ref<engine::GameObject> CandleWall;                   // scene
-  glm::vec3 carResetPosition{36.0f, 13.67f, 91.5f};
+  glm::vec3 carResetPosition = tuning::vec(tuning::kCarStart);
   std::string personalRecord = "9999999";
   std::vector<engine::Ref<engine::GameObject>> summaryItems;
   engine::Ref<engine::GameObject> btnPause;                     // scene
@@ -119,7 +120,7 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   // The game's ordinary start tap region: a tap in the top strip of this
   // fraction of the screen is ignored.
   static constexpr float kTopStrip = 0.05f;
-  static constexpr float kMaxThrowAngle = 65.0f;
+  static constexpr float kMaxThrowAngle = tuning::kMaxThrowAngle;
 
   void awake() override;
   void onEnable() override;

@@ -19,6 +19,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"
 #include "game/car/car_controller.h"
+#include "game/core/tuning.h"
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/generic_turn.h"
@@ -87,6 +88,12 @@ class GameSceneFile : public ::testing::Test {
   std::unique_ptr<engine::Scene> scene_;
 };
 
+int countNamed(const GameObject& root, const std::string& name) {
+  int n = root.name() == name;
+  for (auto& ch : root.children()) n += countNamed(*ch, name);
+  return n;
+}
+
 bool hasSolidAndTriggerBox(const GameObject& o) {
   bool solid = false, trigger = false;
   for (auto* b : o.getComponents<engine::BoxCollider>()) (b->isTrigger ? trigger : solid) = true;
@@ -110,6 +117,10 @@ TEST_F(GameSceneFile, NamesLookedUpAtCreationAreActiveAndUnique) {
       "Magnet",        "sideParticles", "Speedlines", "Breakable",  "PanzerShot",   "LevelSelect",
       "Shelves_Open",  "PE_CarBrokenGlass", "BreakablesMan", "BreakablesCar"};
   for (auto& n : unique) EXPECT_EQ(allNamed(n, true).size(), 1u) << n;
+  // Looked up again later, when inactive objects may have been switched on
+  // (the menu's and the store's objects): no inactive namesake either.
+  for (const char* n : {"Canvas", "txtScore", "txtCar", "Joystick", "Cars", "AllPowerUps", "Magnet", "LevelSelect"})
+    EXPECT_EQ(allNamed(n, false).size(), 1u) << n;
   // the baskets the level cameras look at
   EXPECT_NE(scene_->tryFind("100"), nullptr);
   EXPECT_NE(scene_->tryFind("400"), nullptr);
@@ -234,6 +245,7 @@ TEST_F(GameSceneFile, ShelvesAndTheirTwin) {
       // The anchor is found by name while this shelf is the active one.
       GameObject* anchor = shelf->findChild("Anchor_" + figure.name());
       ASSERT_NE(anchor, nullptr) << figure.name();
+      EXPECT_EQ(countNamed(*shelf, anchor->name()), 1) << "a second anchor would take the figure somewhere else: " << anchor->name();
       // Moving the figure under its anchor keeps its pose: same place as
       // the basket, no turn of its own.
       EXPECT_NEAR(glm::length(anchor->position() - b.position()), 0.0f, 1e-4f) << figure.name();
@@ -306,7 +318,11 @@ TEST_F(GameSceneFile, RoomGeometryAndPlayArea) {
   // The car starts on the track, behind the breakables and the slow area.
   glm::vec3 slow = scene_->findWithTag("SlowArea").position();
   EXPECT_LT(slow.z, 68.0f);
-  EXPECT_NEAR(find("Cars").position().z, 91.5f, 1e-3f);
+  // where the round controller puts it back each round
+  const glm::vec3 start = game::tuning::vec(game::tuning::kCarStart);
+  EXPECT_NEAR(glm::length(find("Cars").position() - start), 0.0f, 1e-3f);
+  auto* gm = scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>();
+  EXPECT_NEAR(glm::length(gm->carResetPosition - start), 0.0f, 1e-3f);
 }
 
 TEST_F(GameSceneFile, InterfaceByChildIndex) {
@@ -336,6 +352,7 @@ TEST_F(GameSceneFile, InterfaceByChildIndex) {
   EXPECT_NE(stick.child(0).getComponent<engine::Image>(), nullptr);
   EXPECT_NE(stick.child(0).child(0).getComponent<engine::Image>(), nullptr);
   for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(allNamed("cam" + std::to_string(i), false).size(), 1u) << "cam" << i;
     GameObject* cam = scene_->findPath("/cam" + std::to_string(i));
     ASSERT_NE(cam, nullptr) << i;
     EXPECT_NE(cam->getComponent<engine::VirtualCamera>(), nullptr) << i;
@@ -344,11 +361,13 @@ TEST_F(GameSceneFile, InterfaceByChildIndex) {
   auto effects = scene_->findObjectsOfType<game::ScreenEffect>(true);
   ASSERT_EQ(effects.size(), 1u);
   int slots = 0;
-  for (auto& ch : effects[0]->gameObject().children())
-    if (auto* img = ch->getComponent<engine::Image>()) {
-      ++slots;
-      EXPECT_TRUE(img->picture.empty()) << ch->path();
-    }
+  for (auto& ch : effects[0]->gameObject().children()) {
+    // every child is a slot the effect may fill
+    auto* img = ch->getComponent<engine::Image>();
+    ASSERT_NE(img, nullptr) << ch->path();
+    ++slots;
+    EXPECT_TRUE(img->picture.empty()) << ch->path();
+  }
   EXPECT_GE(slots, 2);
 }
 

@@ -3,8 +3,11 @@
 
     tools/scenegen/flight.py              table of hold time x car
     tools/scenegen/flight.py --hero Medusa
+    tools/scenegen/flight.py --game build/asan/app/toylaunch
 
-A point-mass model of what the game code does with the scene's numbers:
+A point-mass model of what the game code does with the scene's numbers, with
+the game's own tuning (`toylaunch --print tuning`; the figures below are the
+values it printed when this was written):
   - the car accelerates at 15 (18 for the fast car) along -z, mass-independent,
     with the body's drag v' = v / (1 + d dt) each 0.02 s step; in the slow
     area its speed is first cut to a thousandth, then it accelerates at 0.9 x
@@ -12,8 +15,9 @@ A point-mass model of what the game code does with the scene's numbers:
     comes at release, at 65 degrees or when the car leaves the slow area;
   - the hero appears 3.5 above and 2 ahead of the car at rest; for 0.3 s its
     torso is pushed each step with the force (0, angle/30, -1) * 0.02 *
-    (carSpeed * 4000 + 2100) (x2 car speed for the fasterThrow car), and the
-    joints carry the push to the whole rag doll, so it moves as its total mass;
+    (carSpeed * 4000 + 2100) (x2 car speed for the fasterThrow car; Medusa
+    25 and 1900), and the joints carry the push to the whole rag doll, so it
+    moves as its total mass;
   - then it flies under gravity with the same drag, sliding along the ceiling.
 It tells whether the hero reaches the shelves and at what height; the rag doll
 in the engine tumbles and bounces, so this is the plan, and the autoplay bot's
@@ -24,49 +28,64 @@ import sys
 import pathlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from sg import layout as L  # noqa: E402
+from sg import game as G, layout as L  # noqa: E402
 
 DT = 0.02
-CARS = {  # name: (acceleration, angle rise, throw speed factor)
-    "Ford_Mustang": (15.0, 20.0, 1.0), "G_Class": (15.0, 20.0, 1.0), "Shelby_Cobra": (15.0, 20.0, 1.0),
-    "Panzer_III": (15.0, 20.0, 1.0), "Lotus_Seven": (18.0, 20.0, 1.0), "Golf_Cart": (15.0, 15.5, 1.0),
-    "Anadol": (15.0, 20.0, 2.0), "Murat_124": (15.0, 20.0, 1.0)}
+# The cars whose perk changes the drive or the launch (the game names them by
+# their model's object name).
+CARS = {"Ford_Mustang": (), "Lotus_Seven": ("fasterCar",), "Golf_Cart": ("slowAngleRise",),
+        "Anadol": ("fasterThrow",)}
+
+
+def car_numbers(perks):
+    """(acceleration, angle rise, throw speed factor) of a car with these perks."""
+    T = G.tuning()
+    accel = T["drive"]["fastDrive" if "fasterCar" in perks else "drive"]
+    rise = T["aim"]["angleRise"]["slowAngleRise" if "slowAngleRise" in perks else "base"]
+    factor = T["launch"]["throwSpeedFactor"]["fasterThrow" if "fasterThrow" in perks else "base"]
+    return accel, rise, factor
 
 
 def drive(hold, accel, rise):
     """Returns (speed, z, angle, how) at the throw."""
-    v, z = 0.0, L.CAR_START[2]
+    T = G.tuning()
+    v, z = 0.0, G.car_start()[2]
     s0, s1 = L.SLOW_Z
     while z > s0:
         v = (v + accel * DT) / (1 + L.CAR_DRAG * DT)
         z -= v * DT
-    v *= 0.001
+    v *= T["drive"]["slowAreaFactor"]
     angle, t = 0.0, 0.0
+    top = T["aim"]["maxThrowAngle"]
     while True:
-        v = (v + 0.9 * accel * DT) / (1 + L.CAR_DRAG * DT)
+        v = (v + T["drive"]["slowAreaDrive"] * accel * DT) / (1 + L.CAR_DRAG * DT)
         z -= v * DT
         t += DT
         angle += rise * DT
         if z <= s1:
             return v, z, angle, "left the slow area"
-        if angle >= 65.0:
-            return v, z, angle, "65 degrees"
+        if angle >= top:
+            return v, z, angle, "%g degrees" % top
         if t >= hold:
             return v, z, angle, "released"
 
 
-def fly(speed, z_car, angle, divisor=30.0, base=2100.0, mass=None, drag=None):
+def fly(speed, z_car, angle, hero="base", mass=None, drag=None):
+    """hero: "base" or "smoothFly" (Medusa's launch)."""
+    T = G.tuning()["launch"]
+    divisor, base = T["divisor"][hero], T["base"][hero]
     m = mass or sum(L.HERO_MASSES)
     d = L.HERO_DRAG if drag is None else drag
     g = -L.GRAVITY
-    y, z = L.CAR_START[1] + 3.5, z_car - 2.0
+    start, car = G.hero_start(), G.car_start()
+    y, z = start[1], z_car + (start[2] - car[2])
     vy = vz = 0.0
     t = 0.0
     ceiling = False
     peak = y
-    push = DT * (speed * 4000.0 + base)
+    push = DT * (speed * T["perSpeed"] + base)
     while t < 15.0:
-        if t < 0.3 - 1e-9:
+        if t < T["seconds"] - 1e-9:
             vy += (angle / divisor) * push / m * DT
             vz += -1.0 * push / m * DT
         vy -= g * DT
@@ -99,23 +118,30 @@ def row(result):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--hero", default="Werewolf", help="Medusa flies with divisor 25 and base 1900")
+    ap.add_argument("--hero", default="Werewolf", help="Medusa flies steeper and softer (the smoothFly launch)")
     ap.add_argument("--holds", type=float, nargs="*", default=[0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 3.25, 4.0])
+    ap.add_argument("--game", help="the built game whose tuning to use (default %s)" % G.DEFAULT_GAME)
+    ap.add_argument("--tuning", help="read the tuning from this file (the output of toylaunch --print tuning)")
     args = ap.parse_args()
-    divisor, base = (25.0, 1900.0) if args.hero == "Medusa" else (30.0, 2100.0)
+    G.load(args.game, args.tuning)
+    try:
+        G.tuning()
+    except G.GameTablesError as e:
+        print("flight:", e, file=sys.stderr)
+        return 2
+    hero = "smoothFly" if args.hero == "Medusa" else "base"
     print("room: shelves' front z %.0f, ceiling y %.0f, slow area z %.0f..%.0f, gravity %.0f, car drag %.2f, "
           "hero mass %.1f drag %.2f" % (L.CROSS_WALL_Z, L.CEILING_Y, L.SLOW_Z[0], L.SLOW_Z[1], L.GRAVITY,
                                         L.CAR_DRAG, sum(L.HERO_MASSES), L.HERO_DRAG))
-    for car, (accel, rise, factor) in CARS.items():
-        if car in ("G_Class", "Shelby_Cobra", "Panzer_III", "Murat_124"):
-            continue  # these perks do not change the launch
+    for car, perks in CARS.items():
+        accel, rise, factor = car_numbers(perks)
         print("\n%s" % car)
         for hold in args.holds:
             v, z, angle, how = drive(hold, accel, rise)
-            r = fly(v * factor, z, angle, divisor, base)
+            r = fly(v * factor, z, angle, hero)
             print("  hold %4.2f s: angle %4.1f, speed %4.1f, thrown at z %5.1f (%s) -> %s"
                   % (hold, angle, v * factor, z, how, row(r)))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

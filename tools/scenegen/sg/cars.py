@@ -6,9 +6,14 @@ and road wheels), child 5 the exhaust emitter, anything after that extras.
 The car's centre is 13.67 above the floor; the track is 0.47 below it.
 """
 from .core import Obj, comp, part, cyl_between, box_collider, particles
-from . import layout as L
+from . import game as G, layout as L
 
-GROUND = -(L.CAR_START[1] - L.TRACK_TOP_Y)   # local y of the track surface
+
+def ground():
+    """The track surface's local y."""
+    return -(G.car_start()[1] - L.TRACK_TOP_Y)
+
+
 TYRE = "#1d1d1f"
 HUB = "#c9cdd2"
 GLASS = "#22313f"
@@ -21,7 +26,7 @@ CAR_ORDER = ["Ford_Mustang", "G_Class", "Shelby_Cobra", "Panzer_III", "Lotus_Sev
 
 
 def wheel(name, x, z, r, width=0.22, hub=HUB):
-    w = part(name, "Cylinder", [x, GROUND + r, z], [2 * r, width / 2, 2 * r], TYRE, rot=[0, 0, 90], shine=0.2)
+    w = part(name, "Cylinder", [x, ground() + r, z], [2 * r, width / 2, 2 * r], TYRE, rot=[0, 0, 90], shine=0.2)
     w.add(part("Hub", "Cylinder", [0, 0.02 if x > 0 else -0.02, 0], [0.55, 1.05, 0.55], hub, shine=0.9))
     return w
 
@@ -142,12 +147,12 @@ def panzer():
     b.add(part("Hatch", "Box", [0.2, 0.48, -0.1], [0.2, 0.03, 0.2], dark))
 
     def track(name, x):
-        t = part(name, "RoundedBox", [x, GROUND + 0.2, 0], [0.3, 0.4, 2.3], "#2b2b2b", roundness=0.5,
+        t = part(name, "RoundedBox", [x, ground() + 0.2, 0], [0.3, 0.4, 2.3], "#2b2b2b", roundness=0.5,
                  pattern="Stripes", pattern_colour="#444444", pattern_scale=6)
         return t
 
     def road_wheels(name, x):
-        g = Obj(name, pos=[x, GROUND + 0.16, 0])
+        g = Obj(name, pos=[x, ground() + 0.16, 0])
         for i in range(5):
             g.add(part("Wheel", "Cylinder", [0, 0, -0.8 + i * 0.4], [0.3, 0.03, 0.3], "#50544a", rot=[0, 0, 90]))
         return g
@@ -252,7 +257,7 @@ BUILDERS = [mustang, g_class, cobra, panzer, lotus, golf_cart, anadol, murat]
 def cars(car_controller_fields):
     """The car object: the body that drives, its sounds and its eight models.
     Parked (kinematic) until the start tap."""
-    root = Obj("Cars", pos=list(L.CAR_START), components=[
+    root = Obj("Cars", pos=list(G.car_start()), components=[
         car_controller_fields,
         comp("Rigidbody", mass=L.CAR_MASS, drag=L.CAR_DRAG, angularDrag=5.0, isKinematic=True,
              continuousCollision=True, freezeRotation=[True, True, True]),

@@ -9,7 +9,7 @@ the file; the round controller's object, the backup shelf, the candle wall and
 the flight cameras are not.
 """
 from .core import Obj, comp
-from . import cars, fx, heroes, layout as L, powerups, room, shelves, track, ui
+from . import cars, fx, game as G, heroes, powerups, room, shelves, track, ui
 from .ui import bind
 
 GM = "/GamePlayManager"
@@ -46,7 +46,7 @@ def ls_bindings(ops):
 
 def build(game_fields):
     """game_fields(type, **values) -> component dict with only the fields the
-    game registers (see schema.py)."""
+    game registers (see sg/schema.py)."""
     g = game_fields
     ops = g.ops
 
@@ -54,7 +54,7 @@ def build(game_fields):
 
     # 1. The hero object: its controller creates the chosen body as it is enabled.
     man = g("manController", cam3="/cam3", cam4="/cam4", chars=["prefab:" + n for n in heroes.HERO_ORDER])
-    objects.append(heroes.hero_object(man, (L.CAR_START[0], L.CAR_START[1] + 3.5, L.CAR_START[2] - 2)))
+    objects.append(heroes.hero_object(man, G.hero_start()))
 
     # 2. Level select: starts the mode the menu chose.
     objects.append(Obj("LevelSelect", components=[g(
@@ -81,7 +81,7 @@ def build(game_fields):
         btnPause="/Canvas/btnPause",
         # the gold counter of the panel is its gold badge's number (both show the player's gold)
         txtGolds="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount", backupShelf="#backupShelf",
-        carResetPosition=list(L.CAR_START))]))
+        carResetPosition=list(G.car_start()))]))
 
     objects += fx.cameras()
     objects += room.room()

@@ -1,4 +1,5 @@
-"""The numbers of the living room, in one place.
+"""The numbers of the living room, in one place (what the game itself
+places, it prints: sg/game.py).
 
 Units: the toy car is about 2 long, so one unit is roughly 5 cm of a real
 room. y is up, the track runs towards -z, x is sideways. The wall level uses
@@ -21,10 +22,8 @@ TRACK_TOP_Y = 13.2       # the car rolls on this
 TRACK_X = (20.0, 52.0)   # between the rails: room to line the throw up
 RAIL_H = 1.2
 
-# Car
-CAR_START = (36.0, 13.67, 91.5)
+# Car (its start, the rails' place and the hero's start are the game's: sg/game.py)
 CAR_SIZE = (1.2, 0.9, 2.2)     # the body collider; bottom sits on the track
-COLLIDERS_AT = (34.0, 16.0, 82.0)  # the round controller puts "Colliders" here
 
 # Slow area: long enough for every car to reach 65 degrees before it leaves
 SLOW_Z = (45.0, -19.0)

@@ -6,7 +6,7 @@ before the solid box stops the body (both are read by the hero's impact
 handling, which tells them apart by the object's name).
 """
 from .core import Obj, comp, part, box_collider, mesh, rgb, cyl_between
-from . import layout as L
+from . import game as G, layout as L
 
 WOOD_FLOOR = "#b07a48"
 WOOD_FLOOR_GRAIN = "#8a5a32"
@@ -154,7 +154,7 @@ def table_and_track():
     tcz = (tz0 + tz1) / 2
     tlen = tz1 - tz0
     visuals = [part("Lane", "Box", [0, 0, 0], [track_w, t_th, tlen], "#f07a1a", shine=0.6),
-               part("StartLine", "Box", [0, t_th / 2 + 0.01, L.CAR_START[2] - tcz - 2.0], [tx1 - tx0, 0.02, 1.2],
+               part("StartLine", "Box", [0, t_th / 2 + 0.01, G.car_start()[2] - tcz - 2.0], [tx1 - tx0, 0.02, 1.2],
                     "#ffffff", shadows=False, pattern="Checker", pattern_colour="#222222", pattern_scale=1.5)]
     z = tz1 - 4
     while z > tz0 + 2:

@@ -1,65 +1,17 @@
-"""What the component registry knows, read from the registration code.
+"""What the component registry knows, as the game prints it
+(`toylaunch --print registry`, read by sg/game.py).
 
-The scene loader refuses unknown types and fields, so the generator reads the
-`registry().add<T>("Name").field("x", ...).op("y", ...)` chains of the engine
-and the game and writes only fields that exist. Types nobody registers yet
-are reported, not guessed away.
+The scene loader refuses unknown types and fields, so the generator writes
+only fields that exist. Types nobody registers yet are reported, not guessed
+away.
 """
-import pathlib
-import re
-
-ADD = re.compile(r'\.add<[^>]*>\(\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\)')
-FIELD = re.compile(r'\.field\(\s*"([A-Za-z_][A-Za-z0-9_]*)"')
-OP = re.compile(r'\.op\(\s*"([A-Za-z_][A-Za-z0-9_]*)"')
-HELPER = re.compile(r'TypeBuilder<\w+>\s+(\w+)\s*\(\s*TypeBuilder<\w+>\s+\w+\s*\)\s*\{')
-
-
-def _braced(text, open_at):
-    depth = 0
-    for i in range(open_at, len(text)):
-        if text[i] == "{":
-            depth += 1
-        elif text[i] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[open_at:i]
-    return text[open_at:]
 
 
 class Schema:
-    def __init__(self, root):
-        self.fields = {}
-        self.ops = {}
-        self.sources = {}
-        for folder in ("engine", "game"):
-            for path in sorted(pathlib.Path(root, folder).rglob("*.cpp")):
-                self._read(path)
-
-    def _read(self, path):
-        text = path.read_text(errors="replace")
-        # helpers that take a TypeBuilder and add shared fields:
-        #   template <class C> TypeBuilder<C> colliderFields(TypeBuilder<C> t) { t.field(...); return t; }
-        helpers = {}
-        for m in HELPER.finditer(text):
-            body = _braced(text, m.end() - 1)
-            helpers[m.group(1)] = (set(FIELD.findall(body)), set(OP.findall(body)))
-        hits = list(ADD.finditer(text))
-        for i, m in enumerate(hits):
-            end = hits[i + 1].start() if i + 1 < len(hits) else len(text)
-            chunk = text[m.end():end]
-            # the chain ends at the statement's semicolon
-            semi = chunk.find(";")
-            if semi >= 0:
-                chunk = chunk[:semi]
-            name = m.group(1)
-            self.fields.setdefault(name, set()).update(FIELD.findall(chunk))
-            self.ops.setdefault(name, set()).update(OP.findall(chunk))
-            before = text[max(0, m.start() - 80):m.start()]
-            for h, (hf, ho) in helpers.items():
-                if re.search(r"\b" + h + r"\(\s*\w*\s*$", before):
-                    self.fields[name].update(hf)
-                    self.ops[name].update(ho)
-            self.sources[name] = str(path)
+    def __init__(self, registry_json):
+        types = registry_json["types"]
+        self.fields = {n: set(t["fields"]) for n, t in types.items()}
+        self.ops = {n: set(t["ops"]) for n, t in types.items()}
 
     def known(self, type_):
         return type_ in self.fields

@@ -1,19 +1,19 @@
 """The launch: rails that keep the car on the track, the slow area, the toy
 block towers the car smashes, and the effects of the drive."""
 from .core import Obj, comp, part, box_collider, audio, particles
-from . import layout as L
+from . import game as G, layout as L
 
 
 def colliders():
     """Side rails of the track. The round controller moves this object to
     (34, 16, 82) whenever it is switched on, so the rails are laid out
     relative to that point."""
-    ox, oy, oz = L.COLLIDERS_AT
+    ox, oy, oz = G.colliders_at()
     z0, z1 = L.TABLE_Z[0] + 2, L.TABLE_Z[1] - 2
     cz = (z0 + z1) / 2 - oz
     length = z1 - z0
     rail_y = L.TRACK_TOP_Y + L.RAIL_H / 2 - oy
-    root = Obj("Colliders", pos=list(L.COLLIDERS_AT))
+    root = Obj("Colliders", pos=list(G.colliders_at()))
     for name, x in (("RailLeft", L.TRACK_X[0] - 0.5), ("RailRight", L.TRACK_X[1] + 0.5)):
         r = Obj(name, pos=[x - ox, rail_y, cz], components=[box_collider([1.0, L.RAIL_H, length], friction=0.0)])
         r.add(part("Kerb", "Box", [0, 0, 0], [1.0, L.RAIL_H, length], "#ffffff", pattern="Stripes",
@@ -67,7 +67,7 @@ def car_breakables():
 def drive_effects():
     """Effects the car looks up by name, parked where they are first needed."""
     return [
-        Obj("PE_CarBrokenGlass", pos=list(L.CAR_START),
+        Obj("PE_CarBrokenGlass", pos=list(G.car_start()),
             components=[particles("Glass", burst=40, lifetime=1.1, speed=9, size=0.35, gravity=20,
                                   start="#dff6ff", end=("#9ad0ec", 0.0))]),
         Obj("Breakable", pos=[36, 14, 70],
