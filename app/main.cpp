@@ -21,9 +21,10 @@
 #include "engine/scene/runtime.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
+#include "game/core/pref_keys.h"
 #include "game/register.h"
-#include "game/services/gpgs_ids.h"
 #include "game/report.h"
+#include "game/services/play_games.h"
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -67,11 +68,12 @@ void startScene(engine::Runtime& rt, const app::Options& o) {
 void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
   auto& prefs = rt.prefs();
   if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay || o.scene.empty()))) {
-    game::prepareWallGame(prefs, o.car.value_or(prefs.getInt("car", 0)), o.hero.value_or(prefs.getInt("char", 0)));
+    game::prepareWallGame(prefs, o.car.value_or(prefs.getInt(game::PrefKeys::car, 0)),
+                          o.hero.value_or(prefs.getInt(game::PrefKeys::char_, 0)));
   } else {
-    if (o.level == "bowling") prefs.setInt("level", 0);
-    if (o.car) prefs.setInt("car", *o.car);
-    if (o.hero) prefs.setInt("char", *o.hero);
+    if (o.level == "bowling") prefs.setInt(game::PrefKeys::level, 0);
+    if (o.car) prefs.setInt(game::PrefKeys::car, *o.car);
+    if (o.hero) prefs.setInt(game::PrefKeys::char_, *o.hero);
   }
 }
 
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
     } else {
 #ifdef TOYLAUNCH_HAS_FRONT
       app::WindowOptions w = app::windowOptionsFrom(o, rt);
-      for (const auto& name : game::GPGSIds::names()) w.serviceIds.push_back(*game::GPGSIds::byName(name));
+      w.serviceIds = game::PlayGames::ids(rt)->all();
       w.afterFrame = [&](engine::Runtime& r) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();

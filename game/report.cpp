@@ -1,6 +1,7 @@
 #include "game/report.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/data/files.h"
 #include "engine/data/log.h"
@@ -27,6 +28,11 @@ int taken(engine::Scene& sc, const char* tag) {
     if (auto* b = o->getComponent<engine::BoxCollider>(); b && !b->enabled()) ++n;
   return n;
 }
+
+RoundEvents& roundEvents(engine::Runtime& rt) {
+  if (auto* events = RoundEvents::of(rt)) return *events;
+  throw std::logic_error("a report needs a booted runtime: it has no round events");
+}
 }  // namespace
 
 ThrowMet metInFlight(const gamePlayManager& gm) {
@@ -43,18 +49,19 @@ ThrowMet metInFlight(const gamePlayManager& gm) {
 }
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
-  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) {
+  RoundEvents& events = roundEvents(rt_);
+  throwSub_ = events.subscribeThrowSummary([this](const gamePlayManager& gm, const ThrowRecord& t) {
     if (games_.empty() || games_.back().over) return;
     games_.back().throws.push_back(t);
     games_.back().met.push_back(metInFlight(gm));
-  };
-  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) {
+  });
+  gameOverSub_ = events.subscribeGameOver([this](const gamePlayManager&, const GameOverRecord& r) {
     if (games_.empty() || games_.back().over) return;
     auto& g = games_.back();
     g.over = true;
     g.result = r;
     g.gameTime = rt_.clock().time() - g.startTime;
-  };
+  });
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
     if (!games_.empty()) endGame();
     if (levelSelect::currentLevel == levelSelect::kWallLevel) beginGame();
@@ -62,8 +69,10 @@ GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed
 }
 
 GameReport::~GameReport() {
-  gamePlayManager::onThrowSummary = nullptr;
-  gamePlayManager::onGameOver = nullptr;
+  if (auto* events = RoundEvents::of(rt_)) {
+    events->unsubscribe(throwSub_);
+    events->unsubscribe(gameOverSub_);
+  }
   rt_.unsubscribeSceneLoaded(sceneSub_);
 }
 

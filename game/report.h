@@ -44,6 +44,8 @@ class GameReport {
     size_t firstRequest = 0, endRequest = 0;
   };
 
+  // Listens to the runtime's round events and scene loads; the runtime is
+  // booted (game::bootGame) and outlives the report.
   GameReport(engine::Runtime& rt, uint64_t seed);
   ~GameReport();
   GameReport(const GameReport&) = delete;
@@ -64,6 +66,7 @@ class GameReport {
   uint64_t seed_;
   std::vector<Game> games_;
   int sceneSub_ = 0;
+  int throwSub_ = 0, gameOverSub_ = 0;
 };
 
 }  // namespace game

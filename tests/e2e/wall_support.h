@@ -19,7 +19,6 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
-#include "game/services/play_games.h"
 #include "support/temp_dir.h"
 
 namespace walle2e {
@@ -36,10 +35,7 @@ class Game {
     rt->setSceneTable(game::gameSceneTable());
     game::prepareWallGame(rt->prefs(), car, hero);
   }
-  ~Game() {
-    game::PlayGames::setRuntime(nullptr);
-    rt.reset();
-  }
+  ~Game() { rt.reset(); }
 
   void load() { rt->loadSceneNow(1); }
   void script(const std::string& text) { rt->input().addSource(engine::makeScriptSourceFromText(text)); }
