@@ -17,7 +17,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/errors.h"
 #include "engine/data/prefs.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/register.h"

@@ -24,7 +24,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 
 namespace {

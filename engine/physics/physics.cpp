@@ -12,7 +12,6 @@
 
 #include "engine/data/log.h"
 #include "engine/physics/physics_codecs.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
@@ -459,10 +458,10 @@ struct Event {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  explicit Impl(Runtime& r);
+  explicit Impl(SceneHost& r);
   ~Impl();
 
-  Runtime& rt;
+  SceneHost& rt;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
@@ -563,7 +562,7 @@ JointHandle::~JointHandle() {
   if (w) w->destroyJoint(*this);
 }
 
-PhysicsWorld::Impl::Impl(Runtime& r)
+PhysicsWorld::Impl::Impl(SceneHost& r)
     : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.impl = this;
   dispatcher.setNearCallback(&nearCallback);
@@ -1810,7 +1809,7 @@ void PhysicsWorld::Impl::deliverSide(size_t index, bool flipped) {
 
 // --- PhysicsWorld ---
 
-PhysicsWorld::PhysicsWorld(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {}
+PhysicsWorld::PhysicsWorld(SceneHost& rt) : impl_(std::make_unique<Impl>(rt)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::fixedStep(double dt) { impl_->step(dt); }
@@ -1853,7 +1852,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   return s;
 }
 
-void installPhysics(Runtime& rt) { rt.addSystem(std::make_unique<PhysicsWorld>(rt)); }
+void installPhysics(SceneHost& rt) { rt.addSystem(std::make_unique<PhysicsWorld>(rt)); }
 
 // --- components ---
 
@@ -1862,7 +1861,7 @@ namespace {
 PhysicsWorld::Impl* worldOf(const Component& c) {
   const GameObject& o = c.gameObject();
   if (!o.inScene() || !o.scene().hasRuntime()) return nullptr;
-  auto* pw = o.scene().runtime().system<PhysicsWorld>();
+  auto* pw = o.scene().host().system<PhysicsWorld>();
   return pw ? &pw->impl() : nullptr;
 }
 
@@ -2045,7 +2044,7 @@ void Joint::onDestroy() { handle_->reset(); }
 
 void PhysicsSettings::awake() {
   if (!gameObject().inScene() || !scene().hasRuntime()) return;
-  if (auto* w = runtime().system<PhysicsWorld>()) w->setGravity(gravity);
+  if (auto* w = host().system<PhysicsWorld>()) w->setGravity(gravity);
 }
 
 // --- registry ---

@@ -4,7 +4,7 @@
 #include "engine/data/random.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 
 namespace game {

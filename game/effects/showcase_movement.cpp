@@ -2,7 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/tween/tween.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"

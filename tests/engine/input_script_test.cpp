@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/errors.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "engine/media/clips.h"
 #include "engine/media/media.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

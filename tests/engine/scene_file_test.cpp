@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/scene/assets.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene_file.h"
 #include "support/probe.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/data/random.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

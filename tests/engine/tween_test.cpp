@@ -4,7 +4,7 @@
 
 #include "engine/data/log.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/contact.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/effects/generic_move.h"
 #include "game/hero/magnet.h"
 

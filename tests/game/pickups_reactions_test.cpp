@@ -12,7 +12,7 @@
 #include "engine/platform/services.h"
 #include "engine/scene/contact.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"

@@ -15,7 +15,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 
