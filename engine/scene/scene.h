@@ -24,8 +24,8 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   // The host it runs in; throws if it has none.
   SceneHost& host() const;
-  // The same as engine/runtime's Runtime, for the layers above it: the cast
-  // is made where Runtime is a complete type.
+  // The host as engine/runtime's Runtime (the only host), for the code above
+  // that layer; the cast is compiled there, where Runtime is complete.
   template <class R = Runtime>
   R& runtime() const {
     return static_cast<R&>(host());

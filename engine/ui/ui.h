@@ -23,7 +23,6 @@ namespace engine {
 inline constexpr float kReferenceWidth = 1080.0f;
 inline constexpr float kReferenceHeight = 1920.0f;
 
-
 // A canvas: a root of UI drawn over the 3D view in sorting order (higher on
 // top; ties in scene order).
 class Canvas : public Behaviour<Canvas> {

@@ -8,8 +8,8 @@
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/input/input.h"
-#include "engine/scene/errors.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene/errors.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;
