@@ -7,7 +7,7 @@
 
 #include "engine/data/log.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/app_support.h"
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/report.h"
 #include "game/round/game_play_manager.h"

@@ -1,5 +1,6 @@
 #include "game/register.h"
 
+#include "engine/runtime/engine_components.h"
 #include "engine/scene/registry.h"
 #include "game/car/register_car.h"
 #include "game/core/register_core.h"

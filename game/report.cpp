@@ -8,7 +8,7 @@
 #include "engine/data/prefs.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"

@@ -27,7 +27,7 @@
 #include "engine/input/input.h"
 #include "engine/media/clips.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine {
 

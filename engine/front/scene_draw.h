@@ -16,7 +16,7 @@
 #include "engine/front/text_layout.h"
 #include "engine/front/ui_painter.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine::front {
 

@@ -9,7 +9,7 @@
 
 #include "engine/data/log.h"
 #include "engine/input/events_json.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 #include "engine/time/clock.h"
 
 namespace engine {
@@ -151,7 +151,7 @@ struct Input::Impl {
     events.push_back(e);
   }
 
-  void setFinger(bool on, const Runtime& rt) {
+  void setFinger(bool on, const SceneHost& rt) {
     if (on == finger) return;
     finger = on;
     PointerEvent e;
@@ -162,7 +162,7 @@ struct Input::Impl {
     pointer(e);
   }
 
-  void keys(const InputEvents& ev, const Runtime& rt) {
+  void keys(const InputEvents& ev, const SceneHost& rt) {
     std::bitset<kKeys> inDown, inUp;
     for (Key k : ev.keysDown)
       if (idx(k) > 0 && idx(k) < kKeys) inDown.set(idx(k));
@@ -199,7 +199,7 @@ struct Input::Impl {
            (held.test(idx(neg1)) || held.test(idx(neg2)) ? 1.0f : 0.0f);
   }
 
-  void record(const InputEvents& ev, const Runtime& rt) {
+  void record(const InputEvents& ev, const SceneHost& rt) {
     if (!rec.is_open()) return;
     nlohmann::json j = input_detail::eventsToJson(ev);
     j["f"] = recFrame++;
@@ -222,7 +222,7 @@ struct Input::Impl {
 Input::Input() : impl_(std::make_unique<Impl>()) {}
 Input::~Input() = default;
 
-void Input::beginFrame(Runtime& rt) {
+void Input::beginFrame(SceneHost& rt) {
   Impl& m = *impl_;
   ++m.frame;
   InputEvents ev = std::move(m.pending);

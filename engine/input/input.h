@@ -24,7 +24,7 @@
 
 namespace engine {
 
-class Runtime;
+class SceneHost;
 
 enum class Key : int {
   Unknown = 0,
@@ -77,7 +77,7 @@ class InputSource {
  public:
   virtual ~InputSource() = default;
   // Called once per frame before the frame's state is computed.
-  virtual void poll(Runtime& rt, InputEvents& out) = 0;
+  virtual void poll(SceneHost& rt, InputEvents& out) = 0;
   // A replay or script that has run out says so (the app may stop then).
   virtual bool finished() const { return false; }
   // The duration the next frame must have to repeat a recorded run (a
@@ -141,7 +141,7 @@ class Input {
   bool recording() const;
 
   // --- driving (the runtime) ---
-  void beginFrame(Runtime& rt);
+  void beginFrame(SceneHost& rt);
   int64_t frameIndex() const;
 
  private:
@@ -166,7 +166,7 @@ std::shared_ptr<InputSource> makeScriptSourceFromText(const std::string& text, c
 // While it runs, Random draws from a generator of the bot's own (seeded from
 // the run's seed), so a bot's choices never shift the game's random numbers
 // and a replay without the bot draws the same. Exceptions are logged.
-using BotFn = std::function<void(Runtime&, InputEvents&)>;
+using BotFn = std::function<void(SceneHost&, InputEvents&)>;
 std::shared_ptr<InputSource> makeBotSource(BotFn fn);
 
 }  // namespace engine

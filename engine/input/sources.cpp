@@ -13,7 +13,7 @@
 #include "engine/input/events_json.h"
 #include "engine/input/input.h"
 #include "engine/scene/errors.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 #include "engine/time/clock.h"
 
 namespace engine {
@@ -67,7 +67,7 @@ class ScriptSource : public InputSource {
  public:
   ScriptSource(const std::string& text, const std::string& name) : name_(name) { parse(text); }
 
-  void poll(Runtime& rt, InputEvents& out) override {
+  void poll(SceneHost& rt, InputEvents& out) override {
     const int64_t now = Clock::toNs(rt.clock().time());
     while (next_ < events_.size() && events_[next_].atNs <= now) apply(events_[next_++], rt, out);
   }
@@ -230,7 +230,7 @@ class ScriptSource : public InputSource {
     events_.push_back(e);
   }
 
-  void apply(const ScriptEvent& e, Runtime& rt, InputEvents& out) {
+  void apply(const ScriptEvent& e, SceneHost& rt, InputEvents& out) {
     switch (e.op) {
       case ScriptEvent::Op::Pointer: {
         PointerEvent p;
@@ -272,7 +272,7 @@ class ScriptSource : public InputSource {
 class BotSource : public InputSource {
  public:
   explicit BotSource(BotFn fn) : fn_(std::move(fn)) {}
-  void poll(Runtime& rt, InputEvents& out) override {
+  void poll(SceneHost& rt, InputEvents& out) override {
     if (!fn_) return;
     if (!seeded_) {
       own_.seed(Random::currentSeed() ^ 0x9e3779b97f4a7c15ULL);
@@ -352,7 +352,7 @@ class ReplaySource : public InputSource {
     }
   }
 
-  void poll(Runtime& rt, InputEvents& out) override {
+  void poll(SceneHost& rt, InputEvents& out) override {
     if (next_ >= frames_.size()) return;
     const ReplayFrame& f = frames_[next_++];
     if (f.hasScreen) rt.setScreenSize(f.w, f.h);

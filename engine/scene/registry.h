@@ -121,9 +121,8 @@ class Registry {
 };
 
 // The process-wide registry. Modules fill it with their register functions
-// (registerEngineComponents, game::registerGameComponents) before loading.
+// (engine/runtime's registerEngineComponents, game::registerGameComponents)
+// before loading.
 Registry& registry();
-// Registers the engine's own components once; safe to call again.
-void registerEngineComponents();
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/effects/activate_puff.h"

@@ -6,7 +6,7 @@
 #include "engine/data/prefs.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"

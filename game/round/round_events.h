@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace game {
 

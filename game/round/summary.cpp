@@ -2,8 +2,8 @@
 // up to the round score, and how the game score turns into gold.
 #include <cmath>
 
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
-#include "engine/scene/runtime.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"

@@ -13,7 +13,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"
 #include "game/effects/screen_effect.h"

@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"

@@ -8,8 +8,8 @@
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/errors.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;
@@ -42,7 +42,7 @@ struct Reactor : Behaviour<Reactor> {
 
 // Plays like a restless player; it draws from Random too, which must not
 // disturb the game's own draws.
-void restless(Runtime& rt, InputEvents& out) {
+void restless(SceneHost& rt, InputEvents& out) {
   const int64_t f = rt.clock().frameCount();
   if (Random::range(0, 10) == 0) {
     PointerEvent e;

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/errors.h"
-#include "engine/scene/runtime.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/prefs.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/app_support.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
