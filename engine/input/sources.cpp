@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <random>
@@ -305,7 +306,6 @@ class ScriptSource : public InputSource {
     // hold's release may fall after later lines and is kept apart, in order.
     std::stable_sort(releases_.begin(), releases_.end(),
                      [](const ScriptRelease& a, const ScriptRelease& b) { return a.atNs < b.atNs; });
-    events_.shrink_to_fit();
     releases_.shrink_to_fit();
   }
 
@@ -364,7 +364,8 @@ class ScriptSource : public InputSource {
   // Taps use a finger id of their own, away from the ones a script names.
   static constexpr int16_t kTapId = 1001;
   std::string name_;
-  std::vector<ScriptEvent> events_;
+  // A deque grows in blocks: no doubling and copying of a long timeline.
+  std::deque<ScriptEvent> events_;
   std::vector<ScriptRelease> releases_;
   size_t next_ = 0, nextRelease_ = 0;
   bool ended_ = false;
