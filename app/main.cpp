@@ -220,7 +220,15 @@ int runOutcome(engine::Runtime& rt, const app::Options& o, game::WallGameSequenc
     return 4;
   }
   if (games && !games->done()) {
-    const std::string tally = std::to_string(games->gamesFinished()) + " of " + std::to_string(o.games) + " games";
+    // A replay counts the games it saw end: a recording may stop while the
+    // last one's game-over panel is still up, and that game was played out.
+    int over = games->gamesFinished();
+    if (!o.replay.empty()) {
+      over = 0;
+      for (const auto& g : report.games()) over += g.over ? 1 : 0;
+      if (over >= o.games && !timedOut) return 0;
+    }
+    const std::string tally = std::to_string(over) + " of " + std::to_string(o.games) + " games";
     if (o.replay.empty())
       engine::Log::error("autoplay: stopped after " + tally);
     else if (timedOut)

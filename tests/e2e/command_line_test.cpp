@@ -166,3 +166,26 @@ TEST(CommandLine, AReplaySaysWhatWentWrongWithIt) {
   EXPECT_NE(run.output.find("(in game 1 after throw 0)"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("autoplay:"), std::string::npos) << run.output;
 }
+
+// A recording that stops while the game-over panel is still up has played
+// its game out: the replay of it succeeds.
+TEST(CommandLine, AReplayCutDuringTheGameOverPanelPlayedItsGame) {
+  testsupport::TempDir dir;
+  const auto rec = dir / "full.jsonl";
+  ASSERT_EQ(toylaunch(dir, "--quiet --autoplay --seed 7 --record " + rec.string()).code, 0);
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(rec);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  ASSERT_GT(lines.size(), 100u);
+  const auto cut = dir / "cut.jsonl";
+  {
+    std::ofstream out(cut);
+    for (size_t i = 0; i + 10 < lines.size(); ++i) out << lines[i] << '\n';
+  }
+  const Outcome run = toylaunch(dir, "--quiet --print-throws --replay " + cut.string());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("game 1 over"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
