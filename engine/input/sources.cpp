@@ -39,6 +39,8 @@ bool parseDouble(const std::string& s, double& v) {
 
 // --- script ---
 
+constexpr double kLongestScriptSeconds = 1e9;
+
 // A coordinate in pixels from the bottom-left, or a share of the screen.
 struct Coord {
   double value = 0;
@@ -119,6 +121,9 @@ class ScriptSource : public InputSource {
       double t;
       if (!parseDouble(w[0], t) || t < 0)
         fail(line, "\"" + w[0] + "\" is not a time (seconds, or +seconds after the line before)");
+      // Past this the time has no whole number of nanoseconds to be.
+      if (t > kLongestScriptSeconds || (w[0][0] == '+' && last + Clock::toNs(t) > Clock::toNs(kLongestScriptSeconds)))
+        fail(line, "time " + w[0] + " is past the longest a script can run (1e9 s)");
       const int64_t at = w[0][0] == '+' ? last + Clock::toNs(t) : Clock::toNs(t);
       if (at < last) fail(line, "time " + w[0] + " is earlier than the line before");
       last = at;
@@ -186,6 +191,7 @@ class ScriptSource : public InputSource {
         e.key = key(line, w[2]);
         const double secs = number(line, w[3], "duration");
         if (secs < 0) fail(line, "duration \"" + w[3] + "\" is negative");
+        if (secs > kLongestScriptSeconds) fail(line, "duration \"" + w[3] + "\" is past the longest a script can run (1e9 s)");
         e.on = true;
         events_.push_back(e);
         e.on = false;
@@ -316,9 +322,12 @@ nlohmann::json headerOf(const std::filesystem::path& file, const std::vector<std
   const std::string where = file.string() + ":1: ";
   if (lines.empty()) throw ContentError(where + "empty file, not an input recording");
   nlohmann::json h = nlohmann::json::parse(lines[0], nullptr, false);
-  if (h.is_discarded() || !h.is_object() || h.value("format", "") != input_detail::kRecordingFormat)
+  // value() throws on a field of another type: look at the types first.
+  if (h.is_discarded() || !h.is_object() || !h.contains("format") || !h["format"].is_string() ||
+      h["format"] != input_detail::kRecordingFormat || (h.contains("header") && !h["header"].is_string()))
     throw ContentError(where + "not an input recording");
-  if (h.value("version", 0) != input_detail::kRecordingVersion)
+  if (!h.contains("version") || !h["version"].is_number_integer() ||
+      h["version"].get<int64_t>() != input_detail::kRecordingVersion)
     throw ContentError(where + "input recording version " + h.value("version", nlohmann::json()).dump() +
                        " is not supported (this build reads " + std::to_string(input_detail::kRecordingVersion) + ")");
   return h;
@@ -336,14 +345,14 @@ class ReplaySource : public InputSource {
         const nlohmann::json j = nlohmann::json::parse(lines[i]);
         ReplayFrame f;
         f.events = input_detail::eventsFromJson(j);
-        f.dtNs = j.at("dt").get<int64_t>();
-        if (j.at("f").get<int64_t>() != static_cast<int64_t>(frames_.size()))
+        f.dtNs = input_detail::integerIn<int64_t>(j.at("dt"), "dt");
+        if (input_detail::integerIn<int64_t>(j.at("f"), "f") != static_cast<int64_t>(frames_.size()))
           throw std::runtime_error("frame " + j.at("f").dump() + " out of order (expected " +
                                    std::to_string(frames_.size()) + ")");
         if (auto it = j.find("screen"); it != j.end()) {
           f.hasScreen = true;
-          f.w = it->at(0).get<int>();
-          f.h = it->at(1).get<int>();
+          f.w = input_detail::integerIn<int>(it->at(0), "screen");
+          f.h = input_detail::integerIn<int>(it->at(1), "screen");
         }
         frames_.push_back(std::move(f));
       } catch (const std::exception& e) {
