@@ -20,10 +20,10 @@ using namespace render3d;
 void Renderer3D::draw(GLuint target) {
   Impl& d = *impl_;
   FrameState f(stats_, shadowMapSize, shadowTaps, countShaded);
-  d.cull(f);
-  d.fitShadows(f);
-  d.buildOcclusion(f);
-  d.buildBatches(f);
+  d.cull(f);            // the frustum, which casters stand still, depths
+  d.fitShadows(f);      // the region the shadow map covers
+  d.buildOcclusion(f);  // the big flat surfaces on screen
+  d.buildBatches(f);    // instances by look and depth, casters; uploaded
   glGetIntegerv(GL_VIEWPORT, f.viewport);
   d.drawShadowMap(f);
   // A threaded software rasteriser starts on the shadow map while the view
