@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -188,4 +190,33 @@ TEST(CommandLine, AReplayCutDuringTheGameOverPanelPlayedItsGame) {
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("game 1 over"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
+
+// The game-over panel's MAIN MENU with no menu scene shipped: the run logs
+// it, stays on the panel, plays the script out and writes its report. A
+// start scene that does not exist is still a failed start.
+TEST(CommandLine, AMenuSceneThatCannotLoadKeepsTheGameRunning) {
+  testsupport::TempDir dir;
+  const auto script = dir / "menu.script";
+  std::ofstream(script) << "3.5 click 50% 40%\n3.6 hold space 5.0\n25.5 click 50% 40%\n25.6 hold space 5.0\n"
+                           "47.5 click 50% 40%\n47.6 hold space 5.0\n69.5 click 50% 40%\n69.6 hold space 5.0\n"
+                           "91.5 click 50% 40%\n91.6 hold space 5.0\n118 click 50% 37%\n125 end\n";
+  const auto assets = dir / "assets";
+  std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(assets / "scenes" / "main_menu.json");
+  const auto report = dir / "report.json";
+  const Outcome r = toylaunch(dir, "--quiet --seed 5 --assets " + assets.string() + " --script " + script.string() +
+                                       " --report " + report.string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  const std::string menu = (assets / "scenes" / "main_menu.json").string();
+  EXPECT_NE(r.output.find("cannot load scene \"MainMenu\" from " + menu + ": cannot be read; scene \"game\" keeps running"),
+            std::string::npos)
+      << r.output;
+  const auto j = readJson(report);
+  ASSERT_EQ(j["games"].size(), 1u) << j.dump();
+  EXPECT_TRUE(j["games"][0]["finished"].get<bool>()) << j.dump();
+
+  const Outcome start = toylaunch(dir, "--quiet --assets " + assets.string() + " --scene MainMenu --seconds 1");
+  EXPECT_EQ(start.code, 3) << start.output;
+  EXPECT_NE(start.output.find(menu), std::string::npos) << start.output;
 }
