@@ -367,7 +367,9 @@ int main(int argc, char** argv) {
 #endif
     }
     rt.quit();
-    if (!code) code = runProblems(rt);
+    // Errors the scene logged are the cause of whatever else went wrong (a
+    // game the bot could not finish with a camera missing): they win.
+    if (!code || rt.errorsCaught()) code = runProblems(rt);
     if (!o.report.empty() && !report.write(o.report)) code = code ? code : 5;
     return code;
   } catch (const engine::ContentError& e) {

@@ -192,6 +192,53 @@ TEST(CommandLine, AReplayCutDuringTheGameOverPanelPlayedItsGame) {
   EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
 }
 
+namespace {
+// The shipped assets with one field of one component of the game scene
+// replaced by `value`.
+std::filesystem::path assetsWith(const testsupport::TempDir& dir, const std::string& type, const std::string& field,
+                                 const nlohmann::json& value) {
+  const auto assets = dir / ("assets-" + type + "-" + field);
+  std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+  auto scene = readJson(assets / "scenes" / "game.json");
+  int replaced = 0;
+  std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
+    if (o.contains("components"))
+      for (auto& c : o["components"])
+        if (c.value("type", "") == type) c[field] = value, ++replaced;
+    if (o.contains("children"))
+      for (auto& ch : o["children"]) walk(ch);
+  };
+  for (auto& o : scene["objects"]) walk(o);
+  EXPECT_EQ(replaced, 1) << type;
+  std::ofstream(assets / "scenes" / "game.json") << scene.dump(1);
+  return assets;
+}
+}  // namespace
+
+// A scene whose components logged errors is the cause of an autoplay game
+// that then could not finish: the run exits as a content error.
+TEST(CommandLine, ContentErrorsWinOverUnfinishedGames) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* type;
+    const char* field;
+    nlohmann::json value;
+  } cases[] = {
+      {"manController", "cam3", nullptr},
+      {"gamePlayManager", "analogJoystick", nullptr},
+      {"carController", "gameManager", nullptr},
+      {"manController", "chars", nlohmann::json::array()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.field);
+    const auto assets = assetsWith(dir, c.type, c.field, c.value);
+    const Outcome r = toylaunch(dir, "--quiet --autoplay --games 1 --seconds 60 --assets " + assets.string());
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find("in its components (see above)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("reference not set\n"), std::string::npos) << r.output;
+  }
+}
+
 // The game-over panel's MAIN MENU with no menu scene shipped: the run logs
 // it, stays on the panel, plays the script out and writes its report. A
 // start scene that does not exist is still a failed start.
