@@ -42,6 +42,8 @@ nlohmann::json readJson(const std::filesystem::path& file) {
 TEST(CommandLine, RefusesBadValuesWithAPlainMessage) {
   testsupport::TempDir dir;
   const std::string missing = (dir / "missing").string();
+  const auto script = dir / "one.script";
+  std::ofstream(script) << "1 click 50% 40%\n";
   const struct {
     std::string args;
     std::string message;
@@ -60,11 +62,21 @@ TEST(CommandLine, RefusesBadValuesWithAPlainMessage) {
       {"--bench-frames 99999999999", "--bench-frames: expected a whole number 1..1000000"},
       {"--record " + missing + "/run.jsonl", "--record: there is no folder " + missing + " for " + missing + "/run.jsonl"},
       {"--report " + missing + "/r.json", "--report: there is no folder " + missing},
+      {"--report \"\"", "--report: expected a file name, not \"\""},
+      {"--report " + dir.path().string(), "--report: " + dir.path().string() + " is a folder; give a file name in it"},
+      {"--autoplay --script " + script.string(), "--autoplay and --script both play the game; give one of them"},
+      {"--replay " + script.string() + " --script " + script.string(),
+       "--replay and --script both play the game; give one of them"},
+      // What CLI11 refuses itself exits 2 as well, not with its own codes.
+      {"--no-such-option", "The following argument was not expected: --no-such-option"},
+      {"--level moon", "--level: moon not in {wall,bowling}"},
+      {"--fullscreen --windowed", "--fullscreen excludes --windowed"},
+      {"--seed", "--seed: 1 required TEXT missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome r = toylaunch(dir, "--quiet --seconds 0.1 " + c.args);
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_LT(r.output.size(), 300u) << r.output;  // one plain message, no 309-digit bound
   }
