@@ -169,6 +169,7 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
   o.games = parsed->games;
   // The bot's moves are in the recording; it must not play a second time.
   o.autoplay = false;
+  o.replaysAutoplay = parsed->autoplay;
 }
 
 // What a replay checks against its recording: the game's time and frame,
@@ -334,7 +335,10 @@ int main(int argc, char** argv) {
     game::GameReport report(rt, cfg.seed);
     ThrowPrinter printer(report);
     std::unique_ptr<game::WallGameSequence> games;
-    const bool wallGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
+    // A replay starts as the recorded run did: an autoplay run played its
+    // games in a row and is judged by them; a scripted or played run only
+    // has to replay every frame it recorded.
+    const bool wallGames = (o.autoplay || o.replaysAutoplay) && (o.scene.empty() || o.scene == "game");
     if (wallGames) {
       games = std::make_unique<game::WallGameSequence>(rt, o.games);
       games->begin();

@@ -279,3 +279,18 @@ TEST(CommandLine, AMenuSceneThatCannotLoadKeepsTheGameRunning) {
   EXPECT_EQ(start.code, 3) << start.output;
   EXPECT_NE(start.output.find(menu), std::string::npos) << start.output;
 }
+
+// A replay of a run that was not an autoplay run is judged by its frames,
+// not by games it was never asked to finish.
+TEST(CommandLine, AReplayOfAScriptedRunSucceedsWhenEveryFrameReplays) {
+  testsupport::TempDir dir;
+  const auto script = dir / "drive.script";
+  std::ofstream(script) << "3.5 click 50% 40%\n3.6 hold space 2.0\n";
+  const auto rec = dir / "scripted.jsonl";
+  const Outcome recorded =
+      toylaunch(dir, "--quiet --seed 5 --script " + script.string() + " --seconds 8 --record " + rec.string());
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Outcome run = toylaunch(dir, "--quiet --replay " + rec.string());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
