@@ -379,6 +379,10 @@ int main(int argc, char** argv) {
   } catch (const engine::ContentError& e) {
     engine::Log::error(e.what());
     return 3;
+  } catch (const engine::PrefsUnwritable& e) {
+    // As for progress a full disk refused later: nothing can be saved.
+    engine::Log::error(std::string("toylaunch: ") + e.what());
+    return 8;
   } catch (const std::exception& e) {
     engine::Log::error(std::string("toylaunch: ") + e.what());
     return 1;

@@ -93,6 +93,8 @@ int bindValue(sqlite3_stmt* s, int col, const StoredPref& v) {
   return sqlite3_bind_null(s, col);
 }
 
+bool openFaultForTests();
+
 // What could still be read from a damaged store.
 struct Salvage {
   std::map<std::string, StoredPref> rows;
@@ -293,8 +295,24 @@ struct Prefs::Impl {
   }
 
   void open() {
+    std::error_code ec;
+    const bool existed = !file.empty() && std::filesystem::exists(file, ec);
     int rc = tryOpen();
+    if (rc == SQLITE_OK && !file.empty() && openFaultForTests()) rc = SQLITE_FULL;
     const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && !file.empty() &&
+        (refusedByDisk(rc) || ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) &&
+                               std::filesystem::is_directory(file.parent_path(), ec)))) {
+      const std::string sqliteSays = sqlite3_errstr(rc);
+      close();
+      // A store this open made and could not finish is no store: leave the
+      // folder as it was.
+      if (!existed)
+        for (const char* tail : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file.string() + tail, ec);
+      throw PrefsUnwritable("the data folder " + file.parent_path().string() +
+                            " cannot be written: its disk is full or it is read-only (preference store " +
+                            file.string() + ": cannot open: " + sqliteSays + ")");
+    }
     if (rc != SQLITE_OK && !file.empty() && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)) {
       // A store that is not a database cannot be repaired here; keep it for
       // whoever wants to look at it and start again with what it still holds.
@@ -419,6 +437,15 @@ struct Prefs::Impl {
     }
   }
 };
+
+namespace {
+// Tests of the executable: TOYLAUNCH_PREFS_WRITE_FAULT=full-at-open makes the
+// open itself fail as on a full disk, once it has created its files.
+bool openFaultForTests() {
+  const char* f = std::getenv("TOYLAUNCH_PREFS_WRITE_FAULT");
+  return f && std::string(f) == "full-at-open";
+}
+}  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
   impl_->file = file;
