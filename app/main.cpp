@@ -21,9 +21,11 @@
 #include "engine/scene/runtime.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
+#include "game/bot/tutorial_bot.h"
 #include "game/register.h"
 #include "game/services/gpgs_ids.h"
 #include "game/report.h"
+#include "game/tutorial/tutorial_manager.h"
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -36,6 +38,8 @@ engine::RuntimeConfig makeConfig(const app::Options& o) {
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
+  cfg.soundDir = o.soundDir.empty() ? fs::path(TOYLAUNCH_SOUND_DIR) : fs::path(o.soundDir);
+  if (o.frameTime > 0) cfg.frameTime = o.frameTime;
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
   return cfg;
 }
@@ -135,7 +139,8 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
 
 // Runs frames until the script or replay has run out, the autoplay games are
 // done, the time limit is reached or the game quits.
-int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer) {
+int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer,
+                bool tutorialBot) {
   const double limit = o.seconds > 0 ? o.seconds : (games ? 900.0 * o.games : 3600.0);
   while (!rt.quitRequested() && rt.clock().time() < limit) {
     rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
@@ -143,6 +148,12 @@ int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequen
     if (printer) printer->poll();
     if (games && games->done()) break;
     if ((!o.script.empty() || !o.replay.empty()) && rt.input().sourcesFinished()) break;
+    // The tutorial's bot is done once the tutorial has handed over to the game.
+    if (tutorialBot && game::tutorialManager::lastRun().completed && rt.scene().name() == "game") break;
+  }
+  if (tutorialBot && !game::tutorialManager::lastRun().completed) {
+    engine::Log::error("autoplay: the tutorial was not finished");
+    return 4;
   }
   if (games && !games->done()) {
     engine::Log::error("autoplay: stopped after " + std::to_string(games->gamesFinished()) + " of " +
@@ -175,6 +186,7 @@ int main(int argc, char** argv) {
     engine::Log::info("toylaunch " TOYLAUNCH_VERSION ", seed " + std::to_string(cfg.seed));
     engine::Log::info("data folder: " + cfg.dataDir.string());
     engine::Log::info("assets folder: " + cfg.assetDir.string());
+    engine::Log::info("sound folder: " + cfg.soundDir.string());
     if (o.showSave) return app::showSave(cfg, std::cout);
     if (o.resetProgress) return app::resetProgress(cfg, o.yes, std::cin, std::cout);
 
@@ -184,7 +196,10 @@ int main(int argc, char** argv) {
     configureSandbox(rt.services(), o);
     if (!o.replay.empty()) rt.input().addSource(engine::makeReplaySource(o.replay));
     if (!o.script.empty()) rt.input().addSource(engine::makeScriptSource(o.script));
-    if (o.autoplay) {
+    const bool tutorial = o.scene == "tutorial";
+    if (o.autoplay && tutorial) {
+      rt.input().addSource(game::makeTutorialBot());
+    } else if (o.autoplay) {
       game::BotStyle style;
       style.seed = cfg.seed;
       rt.input().addSource(game::makeAutoplayBot(style));
@@ -204,7 +219,7 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     if (o.headless) {
-      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr);
+      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr, tutorial && o.autoplay);
     } else {
 #ifdef TOYLAUNCH_HAS_FRONT
       app::WindowOptions w = app::windowOptionsFrom(o, rt);

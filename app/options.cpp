@@ -26,12 +26,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
 
   cli.add_option("--seed", o.seed, "Seed of the random source (logged at start-up)");
   cli.add_option("--seconds", o.seconds, "Headless: stop after this much game time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frame-time", o.frameTime, "Headless: seconds of game time per frame (default 1/60; 1/144 plays as a 144 Hz display)")
+      ->check(CLI::Range(0.001, 1.0 / 3.0));
   cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
   cli.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
 
   cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/toylaunch)");
   cli.add_option("--assets", o.assetDir, "Read-only content folder (default: the built-in assets)");
+  cli.add_option("--sounds", o.soundDir, "Folder of the spoken clips (default: the ones built with the game)");
 
   auto* fs = cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen");
   cli.add_flag("--windowed", o.windowed, "Start in a window (default)")->excludes(fs);
@@ -50,8 +53,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--show-save", o.showSave, "Print the save file's record as JSON and exit");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the preferences and the save file (asks first)");
   cli.add_flag("--yes", o.yes, "Do not ask (with --reset-progress)");
-  cli.add_option("--print", o.print, "Print the game's tuning numbers or its component registry as JSON and exit")
-      ->check(CLI::IsMember({"tuning", "registry"}));
+  cli.add_option("--print", o.print, "Print the game's tuning numbers, its component registry or the tutorial's spoken lines as JSON and exit")
+      ->check(CLI::IsMember({"tuning", "registry", "voice"}));
 
   try {
     cli.parse(argc, argv);

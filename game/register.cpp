@@ -9,6 +9,7 @@
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
 #include "game/services/play_games.h"
+#include "game/tutorial/register_tutorial.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ void registerGameComponents() {
   registerServices(r);
   registerCoreComponents(r);
   registerEffectsComponents(r);
+  registerTutorialComponents(r);
 }
 
 }  // namespace game

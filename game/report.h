@@ -64,6 +64,7 @@ class GameReport {
   uint64_t seed_;
   std::vector<Game> games_;
   int sceneSub_ = 0;
+  int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 
 }  // namespace game
