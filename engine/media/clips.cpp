@@ -120,13 +120,14 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& why, 
 
 void addClipFolder(const std::filesystem::path& dir) {
   lastFolder() = dir;
+  auto& clips = recorded();
+  clips.clear();
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return;
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
     if (e.path().extension() == ".wav") files.push_back(e.path());
   std::sort(files.begin(), files.end());
-  auto& clips = recorded();
   for (const auto& f : files) {
     WavData w;
     std::string why;
@@ -134,11 +135,7 @@ void addClipFolder(const std::filesystem::path& dir) {
       Log::warning("sound file " + f.string() + " " + why + "; left out");
       continue;
     }
-    FileClip c{f.stem().string(), w.seconds, f};
-    bool replaced = false;
-    for (auto& old : clips)
-      if (old.name == c.name) old = c, replaced = true;
-    if (!replaced) clips.push_back(c);
+    clips.push_back({f.stem().string(), w.seconds, f});
   }
 }
 

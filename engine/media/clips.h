@@ -27,9 +27,9 @@ struct FileClip {
   double length = 0;
   std::filesystem::path file;
 };
-// Adds every readable WAV file of the folder as a clip (a file of the same
-// name replaces an earlier one); a file that does not read is logged with
-// the reason and left out. A missing folder adds nothing.
+// The recorded clips become the readable WAV files of this folder (those of
+// a folder read before are dropped); a file that does not read is logged
+// with the reason and left out. A missing folder leaves none.
 void addClipFolder(const std::filesystem::path& dir);
 const std::vector<FileClip>& fileClips();
 // The folder given last to addClipFolder (empty if none).

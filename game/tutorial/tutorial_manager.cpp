@@ -82,7 +82,9 @@ void tutorialManager::say(int message) {
   if (!voice_) return;
   voice_->clip = static_cast<size_t>(m.clip) < ENG_Sounds.size() ? ENG_Sounds[static_cast<size_t>(m.clip)] : "";
   voice_->stop();
-  voice_->play();
+  // A missing clip was named once when the scene started; playing it would
+  // only say so again.
+  if (engine::clipLength(voice_->clip) > 0) voice_->play();
 }
 
 void tutorialManager::playSuccess() {

@@ -71,8 +71,9 @@ class Tutorial {
   engine::AudioSource& voice() const { return *tm().gameObject().getComponents<engine::AudioSource>()[0]; }
   engine::AudioSource& success() const { return *tm().gameObject().getComponents<engine::AudioSource>()[1]; }
 
-  // Every change of the instruction text and every start of a spoken clip,
-  // with its game time, from now on.
+  // Every start of a spoken clip and every change of the instruction text
+  // (a line whose clip is missing is only shown), with the game time of the
+  // frame after, from now on.
   struct Said {
     double at;
     std::string text, clip;
@@ -83,9 +84,11 @@ class Tutorial {
       auto* obj = r.scene().tryFind("TutorialManager");
       if (!obj) return;
       auto& v = voice();
-      if (v.playSerial() != lastSerial_) {
+      const std::string shown = shownText();
+      if (v.playSerial() != lastSerial_ || shown != lastText_) {
         lastSerial_ = v.playSerial();
-        said.push_back({now(), shownText(), v.clip});
+        lastText_ = shown;
+        said.push_back({now(), shown, v.clip});
       }
     }));
   }
@@ -101,6 +104,7 @@ class Tutorial {
  private:
   testsupport::TempDir dir_;
   uint64_t lastSerial_ = 0;
+  std::string lastText_;
 };
 
 }  // namespace tute2e

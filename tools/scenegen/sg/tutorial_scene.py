@@ -28,11 +28,11 @@ TUT1_Z = 84.0                 # the first finish line, across the lane
 TUT2 = (27.0, 66.0)           # the arrow's target, off to the left of the lane's middle
 RESET_Z = (58.0, 40.0)        # past the arrow's target: missed it, start again
 SLOW_Z = (77.0, 43.0)         # the coloured area; the creep-out line lies inside it
-WALL_Z = 22.0                 # front face of the wall across the room, where a 30-degree throw arrives low
+WALL_Z = 30.0                 # front face of the wall across the room, just past the table: a 30-degree throw meets it above the table top
 ROOM_X = (-10.0, 82.0)
 ROOM_Z = (WALL_Z, 130.0)
 CEILING_Y = 70.0
-TARGET = (36.0, 9.0)          # centre of the target on the wall (x, y): a throw let go when asked hits it
+TARGET = (36.0, 14.5)         # centre of the target on the wall (x, y): a throw let go when asked hits it
 TARGET_R = 7.0
 
 CLIPS = ["tutorial_en_%02d" % i for i in range(12)]
@@ -84,9 +84,11 @@ def _cameras():
     return [
         Obj("camIntro", pos=[36, 24, 108], rot=[22, 180, 0],
             components=[comp("VirtualCamera", priority=11, fieldOfView=60, followDamping=0)]),
-        Obj("cam2", active=False, pos=[36, 15.4, 94],
-            components=[comp("VirtualCamera", priority=20, follow="/Cars", lookAt="/Cars", followOffset=[0, 1.5, 2],
-                             followDamping=0.08, fieldOfView=68, nearClip=0.05)]),
+        # Further back and higher than the game's car camera: the player is
+        # to see where the arrow and the coloured area lie ahead.
+        Obj("cam2", active=False, pos=[36, 19.6, 103],
+            components=[comp("VirtualCamera", priority=20, follow="/Cars", lookAt="/Cars", followOffset=[0, 5, 11],
+                             followDamping=0.08, fieldOfView=64, nearClip=0.05)]),
         Obj("cam3", active=False, pos=[36, 20, 70],
             components=[comp("VirtualCamera", priority=30, followOffset=[0, 4, 11], followDamping=0.2,
                              fieldOfView=62)]),
@@ -182,7 +184,9 @@ def _areas():
 
 def _markers():
     x, z = TUT2
-    arrow = Obj("movingArrow", active=False, pos=[x, L.TRACK_TOP_Y + 5, z],
+    # low over its target: it bobs 15 up from here, and the car's camera
+    # sees only a little above the track far ahead
+    arrow = Obj("movingArrow", active=False, pos=[x, L.TRACK_TOP_Y + 1.5, z],
                 components=[comp("arrowMoveTutorial")],
                 children=[part("Head", "Cone", [0, 0, 0], [2.4, 2.6, 2.4], "#ffd60a", rot=[180, 0, 0],
                                emissive="#7a5d00"),
@@ -210,9 +214,9 @@ def _wall_target():
 
 def _canvas():
     c = Obj("Canvas", components=[comp("Canvas", sortingOrder=0), ui.rect((0, 0), (0, 0), anchor_max=(1, 1))])
-    box = ui.ui("pnlTutText", anchor=(0.5, 0.83), size=(1000, 260), comps=[image(ui.WOOD_DARK, 0.7, radius=40,
-                                                                                  raycast=False)])
-    box.add(ui.ui("txtTutText", active=False, size=(940, 230), comps=[text("", 62, ui.CREAM, bold=True)]))
+    box = ui.ui("pnlTutText", anchor=(0.5, 0.9), size=(1000, 220), comps=[image(ui.WOOD_DARK, 0.7, radius=40,
+                                                                                 raycast=False)])
+    box.add(ui.ui("txtTutText", active=False, size=(940, 200), comps=[text("", 56, ui.CREAM, bold=True)]))
     c.add(box)
     base = ui.ui("angleBase", active=False, anchor=(0.5, 0.6), size=(460, 260))
     for i in range(14):
