@@ -1,13 +1,14 @@
 #include "game/report.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/data/files.h"
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
@@ -28,6 +29,11 @@ int taken(engine::Scene& sc, const char* tag) {
     if (auto* b = o->getComponent<engine::BoxCollider>(); b && !b->enabled()) ++n;
   return n;
 }
+
+RoundEvents& roundEvents(engine::Runtime& rt) {
+  if (auto* events = RoundEvents::of(rt)) return *events;
+  throw std::logic_error("a report needs a booted runtime: it has no round events");
+}
 }  // namespace
 
 ThrowMet metInFlight(const gamePlayManager& gm) {
@@ -44,18 +50,19 @@ ThrowMet metInFlight(const gamePlayManager& gm) {
 }
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
-  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) {
+  RoundEvents& events = roundEvents(rt_);
+  throwSub_ = events.subscribeThrowSummary([this](const gamePlayManager& gm, const ThrowRecord& t) {
     if (games_.empty() || games_.back().over) return;
     games_.back().throws.push_back(t);
     games_.back().met.push_back(metInFlight(gm));
-  };
-  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) {
+  });
+  gameOverSub_ = events.subscribeGameOver([this](const gamePlayManager&, const GameOverRecord& r) {
     if (games_.empty() || games_.back().over) return;
     auto& g = games_.back();
     g.over = true;
     g.result = r;
     g.gameTime = rt_.clock().time() - g.startTime;
-  };
+  });
   tutorialsBefore_ = tutorialManager::lastRun().serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
     if (!games_.empty()) endGame();
@@ -64,13 +71,15 @@ GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed
 }
 
 GameReport::~GameReport() {
-  gamePlayManager::onThrowSummary = nullptr;
-  gamePlayManager::onGameOver = nullptr;
+  if (auto* events = RoundEvents::of(rt_)) {
+    events->unsubscribe(throwSub_);
+    events->unsubscribe(gameOverSub_);
+  }
   rt_.unsubscribeSceneLoaded(sceneSub_);
 }
 
 void GameReport::beginGame() {
-  if (!games_.empty() && games_.back().endRequest == 0) endGame();
+  if (!games_.empty() && !games_.back().closed) endGame();
   Game g;
   GamePrefs prefs(rt_.prefs());
   g.car = prefs.getInt(PrefKeys::car);
@@ -81,8 +90,9 @@ void GameReport::beginGame() {
 }
 
 void GameReport::endGame() {
-  if (games_.empty() || games_.back().endRequest != 0) return;
+  if (games_.empty() || games_.back().closed) return;
   auto& g = games_.back();
+  g.closed = true;
   g.endRequest = rt_.services().games().requests().size();
   if (!g.over) g.gameTime = rt_.clock().time() - g.startTime;
 }
@@ -126,7 +136,7 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["finished"] = g.over;
   J achievements = J::array(), board = J::array();
   const auto& reqs = rt_.services().games().requests();
-  const size_t end = g.endRequest ? g.endRequest : reqs.size();
+  const size_t end = g.closed ? g.endRequest : reqs.size();
   for (size_t i = g.firstRequest; i < end && i < reqs.size(); ++i) {
     const auto& r = reqs[i];
     if (r.kind == "increment")
@@ -145,7 +155,17 @@ nlohmann::ordered_json GameReport::toJson() const {
   nlohmann::ordered_json j;
   j["seed"] = seed_;
   j["games"] = nlohmann::ordered_json::array();
-  for (auto& g : games_) j["games"].push_back(gameJson(g));
+  for (auto& g : games_) {
+    // A game still open (the run stopped while it played) counts the time
+    // played so far.
+    if (!g.over && !g.closed) {
+      Game open = g;
+      open.gameTime = rt_.clock().time() - g.startTime;
+      j["games"].push_back(gameJson(open));
+    } else {
+      j["games"].push_back(gameJson(g));
+    }
+  }
   const auto& tut = tutorialManager::lastRun();
   if (tut.serial > tutorialsBefore_) {
     // Game time from the tutorial's start to the load of the game scene it

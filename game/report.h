@@ -42,8 +42,11 @@ class GameReport {
     bool over = false;
     GameOverRecord result;
     size_t firstRequest = 0, endRequest = 0;
+    bool closed = false;  // endGame has run: endRequest and gameTime hold
   };
 
+  // Listens to the runtime's round events and scene loads; the runtime is
+  // booted (game::bootGame) and outlives the report.
   GameReport(engine::Runtime& rt, uint64_t seed);
   ~GameReport();
   GameReport(const GameReport&) = delete;
@@ -64,6 +67,7 @@ class GameReport {
   uint64_t seed_;
   std::vector<Game> games_;
   int sceneSub_ = 0;
+  int throwSub_ = 0, gameOverSub_ = 0;
   int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 

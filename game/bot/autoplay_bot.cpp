@@ -8,7 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
@@ -1073,7 +1073,10 @@ class Bot {
 
 std::shared_ptr<engine::InputSource> makeAutoplayBot(const BotStyle& style) {
   auto bot = std::make_shared<Bot>(style);
-  return engine::makeBotSource([bot](engine::Runtime& rt, engine::InputEvents& out) { (*bot)(rt, out); });
+  // The input layer polls its sources with the host it runs in, which in the
+  // game is always the engine's Runtime.
+  return engine::makeBotSource(
+      [bot](engine::SceneHost& host, engine::InputEvents& out) { (*bot)(static_cast<engine::Runtime&>(host), out); });
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -92,7 +92,8 @@ class TutorialBot {
 
 std::shared_ptr<engine::InputSource> makeTutorialBot(const TutorialBotStyle& style) {
   auto bot = std::make_shared<TutorialBot>(style);
-  return engine::makeBotSource([bot](engine::Runtime& rt, engine::InputEvents& out) { (*bot)(rt, out); });
+  return engine::makeBotSource(
+      [bot](engine::SceneHost& host, engine::InputEvents& out) { (*bot)(static_cast<engine::Runtime&>(host), out); });
 }
 
 }  // namespace game

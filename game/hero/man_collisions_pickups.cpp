@@ -8,7 +8,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/effects/activate_puff.h"
@@ -126,7 +126,8 @@ void web(manCollisions& self, engine::GameObject& net) {
     notify(self, "Caught In the WEB!!");
     if (self.manCont->magnet && self.manCont->magnet->activeSelf() && self.gameManager)
       self.gameManager->stopAllGoldCoins();
-    if (self.webStop == kSpiderSenseWall) PlayGames::UnlockAchivement(GPGSIds::achievement_spider_sense);
+    if (self.webStop == kSpiderSenseWall)
+      PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
   }
   jolt(self, 3, 0.4);
   self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });
@@ -146,7 +147,7 @@ void gold(manCollisions& self, engine::GameObject& coin) {
   self.playEffectAt(kGoldHit, coin.position());
   flash(self, &ScreenEffect::ShowGoldEffect);
   playSound(coin);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_coin_collector, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_coin_collector, 1);
 }
 
 void rocket(manCollisions& self, engine::GameObject& r) {
@@ -174,8 +175,8 @@ void life(manCollisions& self, engine::GameObject& l) {
 }
 
 void breakable(manCollisions& self, engine::GameObject& b) {
-  PlayGames::IncrementAchivement(GPGSIds::achievement_scratch_body_paint, 1);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_thrashed_hood, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_scratch_body_paint, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_thrashed_hood, 1);
   if (self.wallMode() && self.gameManager) {
     self.gameManager->brokenObjCount += 1;
     // Its volume stays armed: flying through it again breaks it again.

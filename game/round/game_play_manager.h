@@ -15,30 +15,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 #include "game/core/tuning.h"
+#include "game/round/round_events.h"
 
 namespace game {
 
 class carController;
 class manController;
-
-// What one throw's summary added up, for reports and balance runs.
-struct ThrowRecord {
-  float flyTime = 0;
-  int gold = 0;
-  int multiplier = 0;
-  int broken = 0;
-  int roundScore = 0;
-  int totalScore = 0;
-  int goldTotal = 0;
-};
-
-// What the game-over panel showed.
-struct GameOverRecord {
-  int totalScore = 0;
-  int payout = 0;
-  int record = 0;
-  int gold = 0;  // "DashM" after the payout
-};
 
 class gamePlayManager : public engine::Behaviour<gamePlayManager> {
  public:
@@ -134,10 +116,6 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager> {
   // The round score of a throw from the flight's figures (0 without a basket).
   static float roundScoreOf(float basketScore, int baskets, float flyTime, int gold, int broken, bool flytimeX10,
                             bool scoreX2);
-
-  // Observers for reports and balance runs; they outlive scenes.
-  static inline std::function<void(const gamePlayManager&, const ThrowRecord&)> onThrowSummary;
-  static inline std::function<void(const gamePlayManager&, const GameOverRecord&)> onGameOver;
 
   // The game's ordinary start tap region: a tap in the top strip of this
   // fraction of the screen is ignored.

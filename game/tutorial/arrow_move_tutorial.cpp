@@ -1,6 +1,6 @@
 #include "game/tutorial/arrow_move_tutorial.h"
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 
 namespace game {

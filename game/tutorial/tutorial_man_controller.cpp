@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/physics.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/core/tuning.h"

@@ -9,7 +9,7 @@
 #include "engine/media/clips.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/core/tuning.h"

@@ -10,12 +10,11 @@
 #include "engine/data/log.h"
 #include "engine/input/input.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"
 #include "game/car/car_controller.h"
-#include "game/services/play_games.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "support/temp_dir.h"
 
@@ -35,10 +34,7 @@ class Tutorial {
     game::bootGame(*rt);
     rt->setSceneTable(game::gameSceneTable());
   }
-  ~Tutorial() {
-    game::PlayGames::setRuntime(nullptr);
-    rt.reset();
-  }
+  ~Tutorial() { rt.reset(); }
 
   void load() { rt->loadSceneNow(2); }
   void script(const std::string& text) { rt->input().addSource(engine::makeScriptSourceFromText(text)); }
@@ -79,7 +75,7 @@ class Tutorial {
     std::string text, clip;
   };
   void listen() {
-    rt->input().addSource(engine::makeBotSource([this](engine::Runtime& r, engine::InputEvents&) {
+    rt->input().addSource(engine::makeBotSource([this](engine::SceneHost& r, engine::InputEvents&) {
       if (!inTutorial()) return;
       auto* obj = r.scene().tryFind("TutorialManager");
       if (!obj) return;
