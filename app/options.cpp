@@ -108,8 +108,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   wholeOption(cli, "--seed", o.seed, 0, std::numeric_limits<uint64_t>::max(),
               "Seed of the random source, 0..2^64-1 (logged at start-up)");
   secondsOption(cli, "--seconds", o.seconds, kMaxSeconds, "Headless: stop after this much game time");
-  secondsOption(cli, "--frame-time", o.frameTime, 1.0 / 3.0,
-                "Headless: seconds of game time per frame (default 1/60; 1/144 plays as a 144 Hz display)");
+  // Above the engine's frame cap a frame would not last what was asked; a
+  // frame of no time would never end a run.
+  cli.add_option_function<std::string>(
+      "--frame-time",
+      [&o](const std::string& v) {
+        const auto n = finiteNumber(v);
+        if (!n || *n < 0.001 || *n > 1.0 / 3.0)
+          throw CLI::ValidationError("--frame-time", "expected seconds 0.001..0.333 (a 144 Hz frame is 0.00694), not \"" +
+                                                         v + "\"");
+        o.frameTime = *n;
+      },
+      "Headless: seconds of game time per frame (default 1/60; 0.00694 plays as a 144 Hz display)");
   cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
   cli.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
