@@ -218,7 +218,7 @@ def _canvas():
                                                                                  raycast=False)])
     box.add(ui.ui("txtTutText", active=False, size=(940, 200), comps=[text("", 56, ui.CREAM, bold=True)]))
     c.add(box)
-    base = ui.ui("angleBase", active=False, anchor=(0.5, 0.6), size=(460, 260))
+    base = ui.ui("angleBase", active=False, anchor=(0.5, 0.7), size=(460, 260))
     for i in range(14):
         a = 65.0 * i / 13
         import math
@@ -228,7 +228,7 @@ def _canvas():
                        comps=[image(colour, radius=6, raycast=False)]))
     base.add(ui.ui("txtAngleText", pos=(60, -110), size=(360, 90), comps=[text("0.0 °", 60, "#ffffff", bold=True)]))
     c.add(base)
-    c.add(ui.ui("angleMove", active=False, anchor=(0.5, 0.6), pos=(-100, -90), pivot=(0, 0.5), size=(200, 18),
+    c.add(ui.ui("angleMove", active=False, anchor=(0.5, 0.7), pos=(-100, -90), pivot=(0, 0.5), size=(200, 18),
                 comps=[image(ui.YELLOW, radius=9, raycast=False)]))
     c.add(ui.ui("throwArrow", active=False, anchor=(0.5, 0.36), size=(220, 220),
                 comps=[image(ui.YELLOW, picture="arrow_down", raycast=False)]))
