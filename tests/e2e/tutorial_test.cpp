@@ -300,3 +300,39 @@ TEST(TutorialContent, ASceneWithoutAnObjectItNamesIsRefusedWithTheFileAndPlace) 
 }
 
 }  // namespace
+
+namespace {
+
+// A new player's run written as a script (the keyboard's Space as the
+// finger): every instruction comes in its order, the early let-go throws
+// nothing, and the run ends in the game scene.
+TEST(TutorialScript, ANewPlayersScriptedRunHearsEveryLineInOrderAndEndsInTheGame) {
+  Tutorial t;
+  std::ifstream in(std::string(TOYLAUNCH_FIXTURE_DIR) + "/tutorial_player.script");
+  t.script({std::istreambuf_iterator<char>(in), {}});
+  t.listen();
+  t.load();
+  ASSERT_TRUE(t.runUntil([&] { return !t.inTutorial(); }, 70));
+  EXPECT_EQ(t.rt->scene().name(), "game");
+  std::vector<std::string> heard;
+  for (auto& s : t.said)
+    if (heard.empty() || heard.back() != s.text) heard.push_back(s.text);
+  const std::vector<std::string> expected = {"TAP ANYWHERE ON SCREEN TO STEER YOUR CAR",
+                                             "NOW, DRIVE TO THE ARROW",
+                                             "WELL DONE!",
+                                             "NOW, HOW TO THROW YOUR HERO",
+                                             kDrive,
+                                             "TIME SLOWED DOWN, ANGLE IS RISING",
+                                             "NOW, WAIT FOR THE RIGHT ANGLE",
+                                             kRelease,
+                                             kInAir,
+                                             kTryTarget,
+                                             "TIME SLOWED DOWN, ANGLE IS RISING",
+                                             "NOW, WAIT FOR THE RIGHT ANGLE",
+                                             kRelease,
+                                             kLast};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(game::tutorialManager::lastRun().throws, 2) << "the let-go at 12 degrees threw nothing";
+}
+
+}  // namespace
