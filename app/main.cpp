@@ -366,6 +366,8 @@ int main(int argc, char** argv) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();
         if (games && games->done()) return false;
+        if (tutorial && o.autoplay && game::tutorialManager::lastRun().completed && r.scene().name() == "game")
+          return false;
         if (r.input().sourcesEnded() || !r.input().sourceFailure().empty()) return false;
         if ((!o.script.empty() || !o.replay.empty()) && r.input().sourcesFinished()) return false;
         return true;
