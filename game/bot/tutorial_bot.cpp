@@ -26,8 +26,8 @@ class TutorialBot {
     engine::GameObject& car = *m->car;
     const bool carShown = car.activeInHierarchy();
 
-    // The hero in the air: lean on the stick towards the target (or the
-    // middle of the room for the practice throw), finger off.
+    // The hero in the air: lean on the stick towards the target (for the
+    // practice throw, towards the line the car starts on), finger off.
     if (m->temp && m->temp->activeInHierarchy() && m->cam3 && m->cam3->activeInHierarchy()) {
       setFinger(out, false);
       const float heroX = m->temp->child(1).position().x;
@@ -43,7 +43,7 @@ class TutorialBot {
     if (m->inSlowArea) {
       // The dial's reading, as the player sees it.
       const float angle = m->txtAngleText ? std::strtof(m->txtAngleText->text.c_str(), nullptr) : 0;
-      const bool asked = shown == "RELEASE YOUR FINGER TO THROW" || m->releaseYouFinger;
+      const bool asked = shown == "RELEASE YOUR FINGER TO THROW";
       if (asked && askedAt_ < 0) askedAt_ = now;
       const bool aimed = !m->realShot || angle >= style_.aimAngle;
       if (asked && aimed && now - askedAt_ >= style_.reaction) {
@@ -76,13 +76,9 @@ class TutorialBot {
     finger_ = down;
     out.stickTouch = down;
   }
-  void lift(engine::InputEvents& out) {
-    setFinger(out, false);
-    if (stickMoved_) out.stick = glm::vec2(0);
-  }
+  void lift(engine::InputEvents& out) { setFinger(out, false); }
   TutorialBotStyle style_;
   bool finger_ = false;
-  bool stickMoved_ = false;
   double askedAt_ = -1;
   bool told_ = false;
   float laneX_ = 36.0f;

@@ -10,9 +10,6 @@ namespace game {
 void carTutorial::awake() { tutMan = &scene().find("TutorialManager").component<tutorialManager>(); }
 
 void carTutorial::onTriggerEnter(const engine::Contact& c) {
-  // A disabled component still hears contacts; the car switches this one on
-  // only in the tutorial.
-  if (!enabled()) return;
   engine::GameObject& other = *c.other;
   const std::string& n = other.name();
   tutorialManager& m = *tutMan;
