@@ -68,6 +68,7 @@ class GameReport {
   std::vector<Game> games_;
   int sceneSub_ = 0;
   int throwSub_ = 0, gameOverSub_ = 0;
+  int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 
 }  // namespace game
