@@ -1,6 +1,8 @@
 #include "game/register.h"
 
 #include "engine/scene/registry.h"
+#include "game/bowling/bowling_pin_collisions.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/core/register_core.h"
 #include "game/effects/register_effects.h"
 #include "game/car/car_controller.h"
@@ -36,9 +38,37 @@ void registerRound(engine::Registry& r) {
       .op("hideNotif", &gamePlayManager::hideNotif);
 }
 
+void registerBowling(engine::Registry& r) {
+  r.add<gamePlayManagerBowling>("gamePlayManagerBowling")
+      .field("imgCarAmount", &gamePlayManagerBowling::imgCarAmount)
+      .field("imgGoldAmount", &gamePlayManagerBowling::imgGoldAmount)
+      .field("analogJoystick", &gamePlayManagerBowling::analogJoystick)
+      .field("joystickCanvas", &gamePlayManagerBowling::joystickCanvas)
+      .field("cam0", &gamePlayManagerBowling::cam0)
+      .field("cam1", &gamePlayManagerBowling::cam1)
+      .field("cam2", &gamePlayManagerBowling::cam2)
+      .field("cam3", &gamePlayManagerBowling::cam3)
+      .field("cam4", &gamePlayManagerBowling::cam4)
+      .field("btnPause", &gamePlayManagerBowling::btnPause)
+      .field("txtGolds", &gamePlayManagerBowling::txtGolds)
+      .field("BowlingPins", &gamePlayManagerBowling::BowlingPins)
+      .field("train", &gamePlayManagerBowling::train)
+      .op("gamePlayPause", &gamePlayManagerBowling::gamePlayPause)
+      .op("gamePlayResume", &gamePlayManagerBowling::gamePlayResume)
+      .op("resetGame", &gamePlayManagerBowling::resetGame)
+      .op("ControllerStaticJostick", &gamePlayManagerBowling::ControllerStaticJostick)
+      .op("ControllerDynamicJostick", &gamePlayManagerBowling::ControllerDynamicJostick)
+      .op("hideSummary", &gamePlayManagerBowling::hideSummary)
+      .op("hideNotif", &gamePlayManagerBowling::hideNotif)
+      .op("hidePausePanel", &gamePlayManagerBowling::hidePausePanel)
+      .op("loadMainMenu", &gamePlayManagerBowling::loadMainMenu);
+  r.add<BowlingPinCollisions>("BowlingPinCollisions");
+}
+
 void registerCar(engine::Registry& r) {
   r.add<carController>("carController")
       .field("gameManager", &carController::gameManager)
+      .field("gameManagerBowling", &carController::gameManagerBowling)
       .field("cam2", &carController::cam2)
       .field("PE_CarBrokenGlass", &carController::PE_CarBrokenGlass)
       .field("tutorial", &carController::tutorial)
@@ -89,6 +119,7 @@ void registerGameComponents() {
   engine::registerEngineComponents();
   auto& r = engine::registry();
   registerRound(r);
+  registerBowling(r);
   registerCar(r);
   registerHero(r);
   registerMenu(r);

@@ -144,18 +144,6 @@ void gamePlayManager::createBreakables() {
   }
 }
 
-void gamePlayManager::createWaspPath() {
-  if (!PU_Obstacle) return;
-  std::vector<glm::vec3> points;
-  for (auto* p : scene().findGameObjectsWithTag("WaspPath")) points.push_back(p->position());
-  engine::TweenParams patrol;
-  patrol.time = 25;
-  patrol.loop = engine::LoopType::Loop;
-  patrol.ease = "linear";
-  patrol.orientToPath = true;
-  runtime().tweens().moveAlongPath(*PU_Obstacle, std::move(points), patrol);
-}
-
 void gamePlayManager::OpenNewShelf() {
   scene().find("Shelves_Open").setActive(false);
   backupShelf->setActive(true);
