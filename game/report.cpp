@@ -29,7 +29,7 @@ int taken(engine::Scene& sc, const char* tag) {
 }
 }  // namespace
 
-ThrowMet metInFlight(const gamePlayManager& gm) {
+ThrowMet metInFlight(const roundController& gm) {
   ThrowMet m;
   auto& sc = gm.scene();
   m.coins = taken(sc, "PU_Gold");
@@ -43,33 +43,55 @@ ThrowMet metInFlight(const gamePlayManager& gm) {
 }
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
-  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) {
-    if (games_.empty() || games_.back().over) return;
-    games_.back().throws.push_back(t);
-    games_.back().met.push_back(metInFlight(gm));
-  };
-  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) {
-    if (games_.empty() || games_.back().over) return;
-    auto& g = games_.back();
-    g.over = true;
-    g.result = r;
-    g.gameTime = rt_.clock().time() - g.startTime;
-  };
+  listen();
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
     if (!games_.empty()) endGame();
-    if (levelSelect::currentLevel == levelSelect::kWallLevel) beginGame();
+    if (levelSelect::currentLevel == levelSelect::kWallLevel || levelSelect::currentLevel == levelSelect::kBowlingLevel)
+      beginGame();
   });
 }
 
 GameReport::~GameReport() {
+  stopListening();
+  rt_.unsubscribeSceneLoaded(sceneSub_);
+}
+
+void GameReport::listen() {
+  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) { summed(gm, &t, nullptr); };
+  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) { over(r); };
+  gamePlayManagerBowling::onThrowSummary = [this](const gamePlayManagerBowling& gm, const BowlingThrowRecord& t) {
+    summed(gm, nullptr, &t);
+  };
+  gamePlayManagerBowling::onGameOver = [this](const gamePlayManagerBowling&, const GameOverRecord& r) { over(r); };
+}
+
+void GameReport::stopListening() {
   gamePlayManager::onThrowSummary = nullptr;
   gamePlayManager::onGameOver = nullptr;
-  rt_.unsubscribeSceneLoaded(sceneSub_);
+  gamePlayManagerBowling::onThrowSummary = nullptr;
+  gamePlayManagerBowling::onGameOver = nullptr;
+}
+
+void GameReport::summed(const roundController& rc, const ThrowRecord* wall, const BowlingThrowRecord* bowl) {
+  if (games_.empty() || games_.back().over) return;
+  auto& g = games_.back();
+  if (wall) g.throws.push_back(*wall);
+  if (bowl) g.bowls.push_back(*bowl);
+  g.met.push_back(metInFlight(rc));
+}
+
+void GameReport::over(const GameOverRecord& r) {
+  if (games_.empty() || games_.back().over) return;
+  auto& g = games_.back();
+  g.over = true;
+  g.result = r;
+  g.gameTime = rt_.clock().time() - g.startTime;
 }
 
 void GameReport::beginGame() {
   if (!games_.empty() && games_.back().endRequest == 0) endGame();
   Game g;
+  if (levelSelect::currentLevel == levelSelect::kBowlingLevel) g.mode = "bowling";
   GamePrefs prefs(rt_.prefs());
   g.car = prefs.getInt(PrefKeys::car);
   g.hero = prefs.getInt(PrefKeys::char_);
@@ -94,21 +116,32 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["gameTime"] = rounded(g.gameTime, 0.01);
   J throws = J::array();
   int coins = 0, jetpacks = 0, rockets = 0, webs = 0, lives = 0;
-  for (size_t i = 0; i < g.throws.size(); ++i) {
-    const auto& t = g.throws[i];
+  for (size_t i = 0; i < g.throwCount(); ++i) {
     const ThrowMet m = i < g.met.size() ? g.met[i] : ThrowMet{};
-    throws.push_back({{"flyTime", rounded(t.flyTime, 0.01)},
-                      {"gold", t.gold},
-                      {"multiplier", t.multiplier},
-                      {"broken", t.broken},
-                      {"roundScore", t.roundScore},
-                      {"totalScore", t.totalScore},
-                      {"goldTotal", t.goldTotal},
-                      {"coins", m.coins},
-                      {"jetpack", m.jetpack},
-                      {"rocket", m.rocket},
-                      {"webs", m.webs},
-                      {"lives", m.lives}});
+    J t;
+    if (i < g.throws.size()) {
+      const auto& w = g.throws[i];
+      t = {{"flyTime", rounded(w.flyTime, 0.01)}, {"gold", w.gold},
+           {"multiplier", w.multiplier},          {"broken", w.broken},
+           {"roundScore", w.roundScore},          {"totalScore", w.totalScore},
+           {"goldTotal", w.goldTotal}};
+    } else {
+      const auto& b = g.bowls[i - g.throws.size()];
+      t = {{"flyTime", rounded(b.flyTime, 0.01)}, {"gold", b.gold},     {"multiplier", b.multiplier},
+           {"broken", b.broken},                  {"pins", b.pins},     {"framePins", b.framePins}};
+      if (b.secondThrow) {
+        t["frameScore"] = b.frameScore;
+        t["bonus"] = b.bonus;
+      }
+      t["totalScore"] = b.totalScore;
+      t["goldTotal"] = b.goldTotal;
+    }
+    t["coins"] = m.coins;
+    t["jetpack"] = m.jetpack;
+    t["rocket"] = m.rocket;
+    t["webs"] = m.webs;
+    t["lives"] = m.lives;
+    throws.push_back(t);
     coins += m.coins;
     jetpacks += m.jetpack ? 1 : 0;
     rockets += m.rocket ? 1 : 0;
@@ -118,7 +151,8 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["throws"] = throws;
   // the game's flights together: jetpacks and rockets count the flights they fired in
   j["met"] = {{"coins", coins}, {"jetpacks", jetpacks}, {"rockets", rockets}, {"webs", webs}, {"lives", lives}};
-  j["totalScore"] = g.over ? g.result.totalScore : (g.throws.empty() ? 0 : g.throws.back().totalScore);
+  const int lastTotal = !g.bowls.empty() ? g.bowls.back().totalScore : g.throws.empty() ? 0 : g.throws.back().totalScore;
+  j["totalScore"] = g.over ? g.result.totalScore : lastTotal;
   j["payout"] = g.result.payout;
   j["record"] = g.result.record;
   j["finished"] = g.over;
