@@ -53,6 +53,7 @@ void registerBowling(engine::Registry& r) {
       .field("txtGolds", &gamePlayManagerBowling::txtGolds)
       .field("BowlingPins", &gamePlayManagerBowling::BowlingPins)
       .field("train", &gamePlayManagerBowling::train)
+      .field("pauseCard", &gamePlayManagerBowling::pauseCard)
       .op("gamePlayPause", &gamePlayManagerBowling::gamePlayPause)
       .op("gamePlayResume", &gamePlayManagerBowling::gamePlayResume)
       .op("resetGame", &gamePlayManagerBowling::resetGame)

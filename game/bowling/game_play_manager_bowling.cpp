@@ -68,6 +68,8 @@ void gamePlayManagerBowling::awake() {
   train->setActive(true);
   sc.find("BreakablesMan").setActive(false);
   setUpPauseAndCounters();
+  if (pauseCard)
+    for (auto& card : pnlPause->children()) card->setActive(card.get() == pauseCard.get());
   resetAllBreakables();
   createWaspPath();
   sc.find("BreakablesCar").setActive(false);
@@ -181,6 +183,13 @@ void gamePlayManagerBowling::OrderPins() {
     engine::GameObject& pin = *pins[i];
     pin.setPosition(pinOriginalPosition[i] + glm::vec3(0, 0.1f, 0));
     pin.setRotation(halfTurn);
+    // A body keeps its motion while switched off: a pin counted down while
+    // still falling, or one still rocking, would come back moving, fall
+    // again and count for the next throw. The new rack stands still.
+    if (auto* body = pin.getComponent<engine::Rigidbody>()) {
+      body->setVelocity({0, 0, 0});
+      body->setAngularVelocity({0, 0, 0});
+    }
     pin.setActive(true);
   }
 }

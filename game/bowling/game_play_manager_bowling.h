@@ -42,6 +42,9 @@ class gamePlayManagerBowling : public engine::Behaviour<gamePlayManagerBowling, 
   int PinsScored = 0;
   engine::Ref<engine::GameObject> BowlingPins;              // scene
   engine::Ref<engine::GameObject> train;                    // scene
+  // The pause panel's card whose buttons call this controller; the panel
+  // holds one per mode, and set-up shows this one alone.
+  engine::Ref<engine::GameObject> pauseCard;                // scene
   bool bowlingShot = false;
 
   static constexpr int kAttempts = 4;
