@@ -5,7 +5,7 @@
 // Both return the process exit code. Neither ever prints the pass phrase.
 #include <iosfwd>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace app {
 

@@ -16,7 +16,7 @@
 #include "engine/data/log.h"
 #include "engine/front/front.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace app {
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/data/log.h"
 #include "engine/front/front.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
 #include "tests/support/temp_dir.h"

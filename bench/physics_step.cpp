@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // 1,000 pending calls.
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // game makes every frame (isTweening on the wasp, stop on a hit figure).
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 
 namespace {

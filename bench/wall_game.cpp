@@ -7,10 +7,9 @@
 
 #include "engine/data/log.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/app_support.h"
-#include "game/services/play_games.h"
 
 namespace {
 
@@ -69,7 +68,6 @@ void BM_WallGameWithBot(benchmark::State& state) {
     physics += watch.physics;
     frames += rt.clock().frameCount();
     if (result.gamesFinished != 1) state.SkipWithError("the game did not finish");
-    game::PlayGames::setRuntime(nullptr);
   }
   state.counters["game_s_per_wall_s"] = game / wall;
   state.counters["physics_share"] = physics / wall;

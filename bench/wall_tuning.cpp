@@ -26,14 +26,13 @@
 
 #include "engine/data/log.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/app_support.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
 #include "game/report.h"
-#include "game/services/play_games.h"
 
 namespace {
 
@@ -77,12 +76,13 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
   auto run = botRun(car, hero, style);
   engine::Runtime& rt = *run;
   Throw t;
-  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
+  auto& events = *game::RoundEvents::of(rt);
+  const int sub = events.subscribeThrowSummary([&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     t.flyTime = r.flyTime;
     t.baskets = r.multiplier;
     const game::ThrowMet m = game::metInFlight(gm);
     t.boosted = m.jetpack || m.rocket;
-  };
+  });
   rt.loadSceneNow(1);
   auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
   const float front = wallFront(rt.scene());
@@ -103,8 +103,7 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer) {
       t.peak = std::max(t.peak, p.y);
     }
   }
-  game::gamePlayManager::onThrowSummary = nullptr;
-  game::PlayGames::setRuntime(nullptr);
+  events.unsubscribe(sub);
   return t;
 }
 
@@ -134,7 +133,8 @@ GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
   auto run = botRun(car, hero, style);
   engine::Runtime& rt = *run;
   GameFigures f;
-  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
+  auto& events = *game::RoundEvents::of(rt);
+  const int throwSub = events.subscribeThrowSummary([&](const game::gamePlayManager& gm, const game::ThrowRecord& r) {
     ++f.throws;
     f.baskets += r.multiplier;
     f.flyTime += r.flyTime;
@@ -145,10 +145,9 @@ GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
     f.rockets += m.rocket;
     f.webs += m.webs > 0;
     f.lives += m.lives;
-  };
-  game::gamePlayManager::onGameOver = [&](const game::gamePlayManager&, const game::GameOverRecord& r) {
-    f.payout = r.payout;
-  };
+  });
+  const int overSub = events.subscribeGameOver(
+      [&](const game::gamePlayManager&, const game::GameOverRecord& r) { f.payout = r.payout; });
   game::GameSequence seq(rt, 1);
   seq.begin();
   auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
@@ -166,9 +165,8 @@ GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
     }
     lastState = gm.state;
   }
-  game::gamePlayManager::onThrowSummary = nullptr;
-  game::gamePlayManager::onGameOver = nullptr;
-  game::PlayGames::setRuntime(nullptr);
+  events.unsubscribe(throwSub);
+  events.unsubscribe(overSub);
   return f;
 }
 
@@ -254,7 +252,6 @@ void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int wh
     }
   }
   std::printf("fly time %.2f, baskets %d, score %d\n", gm.manFlyTime, gm.scoreCount, gm.totalScore);
-  game::PlayGames::setRuntime(nullptr);
 }
 
 std::vector<double> parseList(const char* s) {

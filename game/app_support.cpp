@@ -8,6 +8,7 @@
 #include "game/register.h"
 #include "game/bowling/game_play_manager_bowling.h"
 #include "game/round/game_play_manager.h"
+#include "game/round/round_events.h"
 #include "game/services/gpgs_ids.h"
 #include "game/services/play_games.h"
 
@@ -15,8 +16,8 @@ namespace game {
 
 void bootGame(engine::Runtime& rt) {
   registerGameComponents();
-  PlayGames::setRuntime(&rt);
-  GPGSIds::configureFromFile(rt.config().assetDir / "config" / "gpgs_ids.json");
+  PlayGames::connect(rt, GameServiceIds::fromFile(rt.config().assetDir / GameServiceIds::kFile));
+  RoundEvents::install(rt);
 }
 
 std::vector<engine::SceneEntry> gameSceneTable() {

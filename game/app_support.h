@@ -5,7 +5,7 @@
 // to do the same.
 //
 //   engine::Runtime rt(cfg);
-//   game::bootGame(rt);                          // registry, game service, ids
+//   game::bootGame(rt);                          // registry, service ids, round events
 //   rt.setSceneTable(game::gameSceneTable());
 //   game::prepareWallGame(rt.prefs(), car, hero);  // or prepareBowlingGame
 //   rt.input().addSource(game::makeAutoplayBot({.seed = seed}));
@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/report.h"
 #include "game/round/round_controller.h"
@@ -29,8 +29,10 @@ class Prefs;
 
 namespace game {
 
-// Registers the components, points the game-service reports at this runtime
-// and reads the service ids from <assets>/config/gpgs_ids.json if there is one.
+// Registers the components, reads the game service ids from
+// <assets>/config/game_services.json for this runtime's reports (a missing or
+// bad file is an engine::ContentError naming it) and gives the runtime its
+// round events. Once per runtime, before its first frame.
 void bootGame(engine::Runtime& rt);
 
 // Build index 0 "MainMenu", 1 "game", 2 "tutorial".

@@ -1,13 +1,14 @@
 #include "game/report.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/data/files.h"
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
@@ -26,6 +27,11 @@ int taken(engine::Scene& sc, const char* tag) {
   for (auto* o : sc.findGameObjectsWithTag(tag))
     if (auto* b = o->getComponent<engine::BoxCollider>(); b && !b->enabled()) ++n;
   return n;
+}
+
+RoundEvents& roundEvents(engine::Runtime& rt) {
+  if (auto* events = RoundEvents::of(rt)) return *events;
+  throw std::logic_error("a report needs a booted runtime: it has no round events");
 }
 }  // namespace
 
@@ -56,20 +62,21 @@ GameReport::~GameReport() {
   rt_.unsubscribeSceneLoaded(sceneSub_);
 }
 
+// Both controllers tell the runtime's round events.
 void GameReport::listen() {
-  gamePlayManager::onThrowSummary = [this](const gamePlayManager& gm, const ThrowRecord& t) { summed(gm, &t, nullptr); };
-  gamePlayManager::onGameOver = [this](const gamePlayManager&, const GameOverRecord& r) { over(r); };
-  gamePlayManagerBowling::onThrowSummary = [this](const gamePlayManagerBowling& gm, const BowlingThrowRecord& t) {
-    summed(gm, nullptr, &t);
-  };
-  gamePlayManagerBowling::onGameOver = [this](const gamePlayManagerBowling&, const GameOverRecord& r) { over(r); };
+  RoundEvents& events = roundEvents(rt_);
+  subs_ = {events.subscribeThrowSummary(
+               [this](const gamePlayManager& gm, const ThrowRecord& t) { summed(gm, &t, nullptr); }),
+           events.subscribeGameOver([this](const gamePlayManager&, const GameOverRecord& r) { over(r); }),
+           events.subscribeBowlingThrow(
+               [this](const gamePlayManagerBowling& gm, const BowlingThrowRecord& t) { summed(gm, nullptr, &t); }),
+           events.subscribeBowlingGameOver([this](const gamePlayManagerBowling&, const GameOverRecord& r) { over(r); })};
 }
 
 void GameReport::stopListening() {
-  gamePlayManager::onThrowSummary = nullptr;
-  gamePlayManager::onGameOver = nullptr;
-  gamePlayManagerBowling::onThrowSummary = nullptr;
-  gamePlayManagerBowling::onGameOver = nullptr;
+  if (auto* events = RoundEvents::of(rt_))
+    for (int token : subs_) events->unsubscribe(token);
+  subs_.clear();
 }
 
 void GameReport::summed(const roundController& rc, const ThrowRecord* wall, const BowlingThrowRecord* bowl) {
@@ -89,7 +96,7 @@ void GameReport::over(const GameOverRecord& r) {
 }
 
 void GameReport::beginGame() {
-  if (!games_.empty() && games_.back().endRequest == 0) endGame();
+  if (!games_.empty() && !games_.back().closed) endGame();
   Game g;
   if (levelSelect::currentLevel == levelSelect::kBowlingLevel) g.mode = "bowling";
   GamePrefs prefs(rt_.prefs());
@@ -101,8 +108,9 @@ void GameReport::beginGame() {
 }
 
 void GameReport::endGame() {
-  if (games_.empty() || games_.back().endRequest != 0) return;
+  if (games_.empty() || games_.back().closed) return;
   auto& g = games_.back();
+  g.closed = true;
   g.endRequest = rt_.services().games().requests().size();
   if (!g.over) g.gameTime = rt_.clock().time() - g.startTime;
 }
@@ -158,7 +166,7 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["finished"] = g.over;
   J achievements = J::array(), board = J::array();
   const auto& reqs = rt_.services().games().requests();
-  const size_t end = g.endRequest ? g.endRequest : reqs.size();
+  const size_t end = g.closed ? g.endRequest : reqs.size();
   for (size_t i = g.firstRequest; i < end && i < reqs.size(); ++i) {
     const auto& r = reqs[i];
     if (r.kind == "increment")
@@ -177,7 +185,17 @@ nlohmann::ordered_json GameReport::toJson() const {
   nlohmann::ordered_json j;
   j["seed"] = seed_;
   j["games"] = nlohmann::ordered_json::array();
-  for (auto& g : games_) j["games"].push_back(gameJson(g));
+  for (auto& g : games_) {
+    // A game still open (the run stopped while it played) counts the time
+    // played so far.
+    if (!g.over && !g.closed) {
+      Game open = g;
+      open.gameTime = rt_.clock().time() - g.startTime;
+      j["games"].push_back(gameJson(open));
+    } else {
+      j["games"].push_back(gameJson(g));
+    }
+  }
   return j;
 }
 

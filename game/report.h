@@ -13,6 +13,7 @@
 
 #include "game/bowling/game_play_manager_bowling.h"
 #include "game/round/game_play_manager.h"
+#include "game/round/round_events.h"
 
 namespace engine {
 class Runtime;
@@ -46,8 +47,11 @@ class GameReport {
     bool over = false;
     GameOverRecord result;
     size_t firstRequest = 0, endRequest = 0;
+    bool closed = false;  // endGame has run: endRequest and gameTime hold
   };
 
+  // Listens to the runtime's round events and scene loads; the runtime is
+  // booted (game::bootGame) and outlives the report.
   GameReport(engine::Runtime& rt, uint64_t seed);
   ~GameReport();
   GameReport(const GameReport&) = delete;
@@ -73,6 +77,7 @@ class GameReport {
   uint64_t seed_;
   std::vector<Game> games_;
   int sceneSub_ = 0;
+  std::vector<int> subs_;  // round event tokens
 };
 
 }  // namespace game

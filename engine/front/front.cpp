@@ -27,7 +27,7 @@
 #include "engine/input/input.h"
 #include "engine/media/clips.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine {
 
@@ -373,6 +373,7 @@ void Front::drawFrame(bool toWindow) {
     d.ui.draw(d.rt, *d.painter, *d.font);
     d.services.draw(d.rt, *d.painter, *d.font);
   }
+  drawSaveProblem(d.rt, *d.painter, *d.font);
   if (d.showFrameTime) {
     double sum = 0;
     for (double ms : d.frameHistory) sum += ms;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/data/prefs.h"
 #include "engine/front/scene_draw.h"
 #include "engine/platform/services.h"
 #include "engine/scene/game_object.h"
@@ -43,6 +44,21 @@ void fullScreen(UiPainter& p, glm::vec2 size, Color top, Color bottom) {
 }
 
 }  // namespace
+
+void drawSaveProblem(Runtime& rt, UiPainter& p, FontAtlas& font) {
+  const std::string problem = rt.prefs().writeProblem();
+  if (problem.empty()) return;
+  const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
+  const float unit = rt.ui().scaleFactor();
+  const glm::vec2 box(screen.x, 90 * unit);
+  RectStyle band;
+  band.top = band.bottom = Color(0.55f, 0.08f, 0.08f, 0.85f);
+  p.rect(Xform{}, glm::vec2(0, screen.y - box.y), glm::vec2(screen.x, screen.y), band);
+  std::string line = "Could not save your progress: ";
+  line += problem;
+  line += ". Retrying\u2026";
+  centeredText(p, font, line, {screen.x * 0.5f, screen.y - box.y * 0.5f}, box, 34 * unit, Color(1, 1, 1, 1), true);
+}
 
 void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font) {
   const VideoPlayer* video = rt.media().playingVideo();

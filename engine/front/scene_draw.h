@@ -16,7 +16,7 @@
 #include "engine/front/text_layout.h"
 #include "engine/front/ui_painter.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace engine::front {
 
@@ -91,6 +91,9 @@ class UiDrawer {
 // Full-screen pictures drawn over the 3D view and under the UI: a playing
 // video clip (the generated intro).
 void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font);
+// Over everything, one line while the preference store holds writes the disk
+// refused: the player must know that what was earned is not saved yet.
+void drawSaveProblem(Runtime& rt, UiPainter& p, FontAtlas& font);
 // On top of everything, the platform services' own screens: the placeholder
 // advert while one is showing, and the game service's achievements and
 // leaderboards. While one is up it takes the pointer and the keys (the game

@@ -20,19 +20,19 @@ namespace {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
-Runtime* runtimeOf(const Component& c) {
+SceneHost* runtimeOf(const Component& c) {
   const GameObject& o = c.gameObject();
   if (!o.inScene() || !o.scene().hasRuntime()) return nullptr;
-  return &o.scene().runtime();
+  return &o.scene().host();
 }
 
 double now(const Component& c) {
-  Runtime* rt = runtimeOf(c);
+  SceneHost* rt = runtimeOf(c);
   return rt ? rt->clock().time() : 0.0;
 }
 
 double deltaTime(const Component& c) {
-  Runtime* rt = runtimeOf(c);
+  SceneHost* rt = runtimeOf(c);
   return rt ? rt->clock().deltaTime() : 0.0;
 }
 
@@ -64,13 +64,14 @@ glm::mat4 CameraPose::projection(float aspect) const {
 
 void VirtualCamera::onEnable() {
   *placed_ = false;
-  if (Runtime* rt = runtimeOf(*this)) {
-    *serial_ = rt->media().nextActivationSerial();
-    rt->media().addCamera(this);
+  if (SceneHost* rt = runtimeOf(*this)) {
+    MediaSystem& media = *rt->system<MediaSystem>();
+    *serial_ = media.nextActivationSerial();
+    media.addCamera(this);
   }
 }
 
-MediaSystem::MediaSystem(Runtime& rt) : rt_(rt) {}
+MediaSystem::MediaSystem(SceneHost& rt) : rt_(rt) {}
 
 void MediaSystem::setGlobalVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
@@ -344,7 +345,7 @@ double VideoPlayer::playTime() const {
 }
 
 void VideoPlayer::onEnable() {
-  if (Runtime* rt = runtimeOf(*this)) rt->media().addVideo(this);
+  if (SceneHost* rt = runtimeOf(*this)) rt->system<MediaSystem>()->addVideo(this);
   if (playOnAwake) play();
 }
 
@@ -357,7 +358,7 @@ void VideoPlayer::update() {
   } else {
     *playing_ = false;
   }
-  if (Runtime* rt = runtimeOf(*this)) loopPointReached.invoke(*rt);
+  if (SceneHost* rt = runtimeOf(*this)) loopPointReached.invoke(*rt);
 }
 
 }  // namespace engine

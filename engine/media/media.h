@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/component.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -178,7 +178,7 @@ class VideoPlayer : public Behaviour<VideoPlayer> {
 // it is the transform of the object tagged "MainCamera", or the default.
 class MediaSystem : public System {
  public:
-  explicit MediaSystem(Runtime& rt);
+  explicit MediaSystem(SceneHost& rt);
   void afterLateUpdate(double dt) override;
   void sceneUnloading(Scene&) override;
 
@@ -207,7 +207,7 @@ class MediaSystem : public System {
   void placeCamera(VirtualCamera& c, double dt);
   CameraPose poseOf(VirtualCamera& c) const;
 
-  Runtime& rt_;
+  SceneHost& rt_;
   CameraPose pose_;
   CameraPose from_;
   Ref<VirtualCamera> last_;
@@ -226,5 +226,9 @@ template <>
 struct EnumTraits<ParticleLook> {
   static std::vector<std::pair<ParticleLook, const char*>> names();
 };
+
+class Registry;
+// Cameras, particles, audio, animators, video and render components.
+void registerMediaComponents(Registry& r);
 
 }  // namespace engine

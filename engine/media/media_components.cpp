@@ -2,7 +2,6 @@
 // bindings see them.
 #include "engine/media/media.h"
 #include "engine/media/render.h"
-#include "engine/scene/engine_components.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

@@ -16,7 +16,7 @@ namespace {
 PhysicsWorld::Impl* worldOf(const Component& c) {
   const GameObject& o = c.gameObject();
   if (!o.inScene() || !o.scene().hasRuntime()) return nullptr;
-  auto* pw = o.scene().runtime().system<PhysicsWorld>();
+  auto* pw = o.scene().host().system<PhysicsWorld>();
   return pw ? &pw->impl() : nullptr;
 }
 
@@ -199,7 +199,7 @@ void Joint::onDestroy() { handle_->reset(); }
 
 void PhysicsSettings::awake() {
   if (!gameObject().inScene() || !scene().hasRuntime()) return;
-  if (auto* w = runtime().system<PhysicsWorld>()) w->setGravity(gravity);
+  if (auto* w = host().system<PhysicsWorld>()) w->setGravity(gravity);
 }
 
 // --- registry ---

@@ -69,7 +69,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/component.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 
 namespace engine {
 
@@ -205,10 +205,10 @@ class PhysicsSettings : public Behaviour<PhysicsSettings> {
   void awake() override;
 };
 
-// The world, installed into every runtime (Runtime::system<PhysicsWorld>()).
+// The world, installed into every runtime (SceneHost::system<PhysicsWorld>()).
 class PhysicsWorld : public System {
  public:
-  explicit PhysicsWorld(Runtime& rt);
+  explicit PhysicsWorld(SceneHost& rt);
   ~PhysicsWorld() override;
   void fixedStep(double dt) override;
   void sceneUnloading(Scene&) override;
@@ -231,7 +231,7 @@ class PhysicsWorld : public System {
 };
 
 // Adds the physics world to a runtime (the runtime's constructor calls it).
-void installPhysics(Runtime& rt);
+void installPhysics(SceneHost& rt);
 
 // Adds the physics components' fields and operations to a registry.
 void registerPhysicsComponents(Registry& r);

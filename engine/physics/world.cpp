@@ -17,7 +17,7 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl(Runtime& r)
+PhysicsWorld::Impl::Impl(SceneHost& r)
     : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.impl = this;
   dispatcher.setNearCallback(&nearCallback);
@@ -77,7 +77,7 @@ void PhysicsWorld::Impl::resolve() {
 
 // --- PhysicsWorld ---
 
-PhysicsWorld::PhysicsWorld(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {}
+PhysicsWorld::PhysicsWorld(SceneHost& rt) : impl_(std::make_unique<Impl>(rt)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::fixedStep(double dt) { impl_->step(dt); }
@@ -120,6 +120,6 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   return s;
 }
 
-void installPhysics(Runtime& rt) { rt.addSystem(std::make_unique<PhysicsWorld>(rt)); }
+void installPhysics(SceneHost& rt) { rt.addSystem(std::make_unique<PhysicsWorld>(rt)); }
 
 }  // namespace engine

@@ -309,10 +309,10 @@ struct Event {
 // The world's state. Its member functions are defined by concept, each in the
 // file named above its group.
 struct PhysicsWorld::Impl {
-  explicit Impl(Runtime& r);
+  explicit Impl(SceneHost& r);
   ~Impl();
 
-  Runtime& rt;
+  SceneHost& rt;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;

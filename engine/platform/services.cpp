@@ -147,7 +147,7 @@ struct Services::Impl {
     std::function<void()> fn;
   };
 
-  Impl(Runtime& r, SandboxConfig c) : rt(r), cfg(std::move(c)), store(*this), ads(*this), games(*this) {}
+  Impl(SceneHost& r, SandboxConfig c) : rt(r), cfg(std::move(c)), store(*this), ads(*this), games(*this) {}
 
   void post(double delay, std::function<void()> fn) {
     pending.push_back({rt.clock().time() + std::max(0.0, delay), rt.clock().frameCount(), ++seq, std::move(fn)});
@@ -311,7 +311,7 @@ struct Services::Impl {
     std::vector<GameRequest> requests_;
   };
 
-  Runtime& rt;
+  SceneHost& rt;
   SandboxConfig cfg;
   std::vector<Pending> pending;
   uint64_t seq = 0;
@@ -322,7 +322,7 @@ struct Services::Impl {
   SandboxGames games;
 };
 
-Services::Services(Runtime& rt, SandboxConfig cfg) : impl_(std::make_unique<Impl>(rt, std::move(cfg))) {}
+Services::Services(SceneHost& rt, SandboxConfig cfg) : impl_(std::make_unique<Impl>(rt, std::move(cfg))) {}
 Services::~Services() = default;
 
 Store& Services::store() { return impl_->store; }

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 
 namespace engine {
 
@@ -107,7 +107,7 @@ std::optional<SandboxConfig::AdMode> adModeFromName(std::string_view name);
 // a leaderboard keeps the best (highest) score.
 class Services : public System {
  public:
-  Services(Runtime& rt, SandboxConfig cfg);
+  Services(SceneHost& rt, SandboxConfig cfg);
   ~Services() override;
   Store& store();
   Ads& ads();

@@ -1,8 +1,8 @@
 #include "engine/scene/codec.h"
 
 #include "engine/scene/assets.h"
+#include "engine/scene/color.h"
 #include "engine/scene/math.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 

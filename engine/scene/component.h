@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 class Scene;
 class Runtime;
+class SceneHost;
 struct TypeInfo;
 
 class Component {
@@ -50,7 +51,12 @@ class Component {
   // --- identity ---
   GameObject& gameObject() const { return *owner_; }
   Scene& scene() const;
-  Runtime& runtime() const;
+  SceneHost& host() const;
+  // The full runtime, for components above engine/runtime (see Scene::runtime).
+  template <class R = Runtime>
+  R& runtime() const {
+    return static_cast<R&>(host());
+  }
   const std::shared_ptr<Life>& lifeToken() const { return life_.token(); }
   bool destroyRequested() const { return life_.dying(); }
   // The registered type name ("gamePlayManager"); the C++ name if unregistered.

@@ -6,7 +6,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -268,7 +268,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
     scene_->markStructureChanged();
     if (activeInHierarchy_) {
       ref.awoken_ = true;
-      scene_->runtime_ ? scene_->runtime().guarded(&ref, "awake", [&] { ref.awake(); }) : ref.awake();
+      scene_->runtime_ ? scene_->host().guarded(&ref, "awake", [&] { ref.awake(); }) : ref.awake();
       if (ref.enabled_ && activeInHierarchy_ && !ref.destroyRequested()) scene_->enableComponent(ref);
     }
   }

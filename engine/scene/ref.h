@@ -4,6 +4,7 @@
 // Every object and component owns a small shared Life token. A Ref keeps the
 // token, so it can tell "destroyed" from "alive" without touching freed
 // memory: after destruction it reads as empty.
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -39,7 +40,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.get()->lifeToken() : nullptr) {}
+  Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.get()->lifeToken() : nullptr), unset_(o.unsetField()) {}
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
@@ -47,16 +48,37 @@ class Ref {
   T& operator*() const { return deref(); }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
-  void reset() { ptr_ = nullptr; life_.reset(); }
+  void reset() { ptr_ = nullptr; life_.reset(); unset_.reset(); }
+
+  // An empty reference that a scene left null remembers which field of
+  // which component on which object it is, so that a use names the place to
+  // fix in the scene rather than only the code that tripped over it. The
+  // name is made when it is needed: the object may be renamed or moved
+  // after its fields are read.
+  using FieldName = std::function<std::string()>;
+  void markUnset(FieldName field) {
+    reset();
+    unset_ = std::make_shared<const FieldName>(std::move(field));
+  }
+  const std::shared_ptr<const FieldName>& unsetField() const { return unset_; }
 
  private:
   T& deref() const {
     T* p = get();
-    if (!p) throw MissingReference(life_ ? "reference to a destroyed object" : "reference not set");
+    if (!p) {
+      if (life_) throw MissingReference("reference to a destroyed object");
+      throw MissingReference(unset_ ? "reference not set: " + (*unset_)() : std::string("reference not set"));
+    }
     return *p;
   }
   T* ptr_ = nullptr;
   std::shared_ptr<const Life> life_;
+  std::shared_ptr<const FieldName> unset_;
 };
+
+template <class>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
 
 }  // namespace engine

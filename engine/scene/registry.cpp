@@ -1,6 +1,17 @@
 #include "engine/scene/registry.h"
 
+#include "engine/scene/game_object.h"
+
 namespace engine {
+
+std::function<std::string()> unsetName(const std::string& type, const char* field, const Component& c) {
+  std::weak_ptr<const Life> life = c.lifeToken();
+  return [type, field, &c, life] {
+    std::string out = "field \"" + std::string(field) + "\" of " + type;
+    if (auto l = life.lock(); l && l->alive) out += " on " + c.gameObject().path();
+    return out;
+  };
+}
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
   for (auto& f : fields)

@@ -46,6 +46,10 @@ struct TypeInfo {
   const OpInfo* findOp(std::string_view n) const;
 };
 
+// "field \"cam0\" of gamePlayManager on /GameManager": how a reference left
+// null by the scene is named when it is used.
+std::function<std::string()> unsetName(const std::string& type, const char* field, const Component& c);
+
 template <class C>
 class TypeBuilder {
  public:
@@ -54,12 +58,22 @@ class TypeBuilder {
   template <class F, class B>
   TypeBuilder& field(const char* name, F B::*member) {
     static_assert(std::is_base_of_v<B, C>);
+    const std::string type = t_.name;
     t_.fields.push_back(FieldInfo{
         name, [] { return FieldType<F>::name(); },
-        [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-          Codec<F>::read(j, static_cast<C&>(c).*member, ctx);
+        [member, type, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+          F& f = static_cast<C&>(c).*member;
+          Codec<F>::read(j, f, ctx);
+          if constexpr (IsRef<F>::value)
+            if (j.is_null()) f.markUnset(unsetName(type, name, c));
         },
-        [member](Component& c, const RemapFn& fn) { Codec<F>::remap(static_cast<C&>(c).*member, fn); }});
+        [member, type, name](Component& c, const RemapFn& fn) {
+          F& f = static_cast<C&>(c).*member;
+          Codec<F>::remap(f, fn);
+          // A copy's unset field is the copy's, on the copy's object.
+          if constexpr (IsRef<F>::value)
+            if (!f && f.unsetField()) f.markUnset(unsetName(type, name, c));
+        }});
     return *this;
   }
 
@@ -107,9 +121,8 @@ class Registry {
 };
 
 // The process-wide registry. Modules fill it with their register functions
-// (registerEngineComponents, game::registerGameComponents) before loading.
+// (engine/runtime's registerEngineComponents, game::registerGameComponents)
+// before loading.
 Registry& registry();
-// Registers the engine's own components once; safe to call again.
-void registerEngineComponents();
 
 }  // namespace engine

@@ -4,17 +4,17 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/scene/runtime.h"
+#include "engine/scene/host.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
 
-Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
-    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(SceneHost* host, std::string name, int buildIndex)
+    : runtime_(host), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() { roots_.clear(); }
 
-Runtime& Scene::runtime() const {
+SceneHost& Scene::host() const {
   if (!runtime_) throw LookupError("scene \"" + name_ + "\" has no runtime");
   return *runtime_;
 }
@@ -217,14 +217,14 @@ void Scene::broadcastPause(bool paused) {
   const std::vector<Component*> list = orderedComponents();
   for (Component* c : list)
     if (!c->destroyRequested() && c->isActiveAndEnabled())
-      runtime().guarded(c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
+      host().guarded(c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
 }
 
 void Scene::broadcastQuit() {
   const std::vector<Component*> list = orderedComponents();
   for (Component* c : list)
     if (!c->destroyRequested() && c->isActiveAndEnabled())
-      runtime().guarded(c, "onApplicationQuit", [c] { c->onApplicationQuit(); });
+      host().guarded(c, "onApplicationQuit", [c] { c->onApplicationQuit(); });
 }
 
 // --- destruction ---

@@ -11,17 +11,25 @@
 namespace engine {
 
 class Runtime;
+class SceneHost;
 
 class Scene {
  public:
-  Scene(Runtime* runtime, std::string name, int buildIndex = -1);
+  Scene(SceneHost* host, std::string name, int buildIndex = -1);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  Runtime& runtime() const;
+  // The host it runs in; throws if it has none.
+  SceneHost& host() const;
+  // The host as engine/runtime's Runtime (the only host), for the code above
+  // that layer; the cast is compiled there, where Runtime is complete.
+  template <class R = Runtime>
+  R& runtime() const {
+    return static_cast<R&>(host());
+  }
   bool hasRuntime() const { return runtime_ != nullptr; }
 
   // --- creation ---
@@ -121,7 +129,7 @@ class Scene {
   }
   void notifyDestroy(GameObject& obj);
 
-  Runtime* runtime_;
+  SceneHost* runtime_;
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<GameObject>> roots_;

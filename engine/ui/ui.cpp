@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 glm::vec2 rotate2(glm::vec2 v, float degrees) {
   if (degrees == 0) return v;
   const float r = glm::radians(degrees);
@@ -35,10 +28,10 @@ float ownRotation(const GameObject& o) {
   return glm::degrees(std::atan2(x.y, x.x));
 }
 
-Runtime* runtimeOf(const Component& c) {
+SceneHost* runtimeOf(const Component& c) {
   const GameObject& o = c.gameObject();
   if (!o.inScene() || !o.scene().hasRuntime()) return nullptr;
-  return &o.scene().runtime();
+  return &o.scene().host();
 }
 
 bool usable(const Component* c) { return c && c->isActiveAndEnabled() && !c->destroyRequested(); }
@@ -103,19 +96,7 @@ glm::vec2 toLayout(const ScreenRect& r, glm::vec2 p) {
 
 }  // namespace
 
-// --- colours and rich text ---
-
-std::optional<Color> parseHexColor(std::string_view hex) {
-  if (hex.size() != 7 && hex.size() != 9) return std::nullopt;
-  if (hex[0] != '#') return std::nullopt;
-  Color c{0, 0, 0, 1};
-  for (size_t i = 0; i * 2 + 1 < hex.size(); ++i) {
-    const int hi = hexDigit(hex[1 + i * 2]), lo = hexDigit(hex[2 + i * 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    c[static_cast<int>(i)] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  return c;
-}
+// --- rich text ---
 
 namespace {
 
@@ -216,7 +197,7 @@ std::vector<TextRun> textRuns(const Text& t) {
 
 // --- events ---
 
-void invokeBinding(Runtime& rt, const Binding& b, const nlohmann::json& arg) {
+void invokeBinding(SceneHost& rt, const Binding& b, const nlohmann::json& arg) {
   Component* target = b.target.get();
   if (!target || target->destroyRequested()) return;
   const TypeInfo* t = registry().find(*target);
@@ -225,7 +206,7 @@ void invokeBinding(Runtime& rt, const Binding& b, const nlohmann::json& arg) {
   rt.guarded(target, b.op.c_str(), [&] { op->call(*target, arg); });
 }
 
-void Event::invoke(Runtime& rt) const {
+void Event::invoke(SceneHost& rt) const {
   const auto bs = bindings;
   for (auto& b : bs) invokeBinding(rt, b, b.arg);
   const auto ls = listeners_;
@@ -288,13 +269,13 @@ bool ScreenRect::contains(glm::vec2 p) const {
 
 void Button::click() {
   if (!interactable || !isActiveAndEnabled()) return;
-  if (Runtime* rt = runtimeOf(*this)) onClick.invoke(*rt);
+  if (SceneHost* rt = runtimeOf(*this)) onClick.invoke(*rt);
 }
 
 void Toggle::setIsOn(bool on) {
   if (on == isOn) return;
   isOn = on;
-  if (Runtime* rt = runtimeOf(*this)) onValueChanged.invoke(*rt, on);
+  if (SceneHost* rt = runtimeOf(*this)) onValueChanged.invoke(*rt, on);
 }
 
 void Slider::setValueWithoutNotify(float v) {
@@ -306,11 +287,11 @@ void Slider::setValue(float v) {
   const float before = value;
   setValueWithoutNotify(v);
   if (value == before) return;
-  if (Runtime* rt = runtimeOf(*this)) onValueChanged.invoke(*rt, value);
+  if (SceneHost* rt = runtimeOf(*this)) onValueChanged.invoke(*rt, value);
 }
 
 void Joystick::onEnable() {
-  if (Runtime* rt = runtimeOf(*this)) rt->ui().addJoystick(this);
+  if (SceneHost* rt = runtimeOf(*this)) rt->system<UiSystem>()->addJoystick(this);
 }
 
 void Joystick::onDisable() {
@@ -321,7 +302,7 @@ void Joystick::onDisable() {
 
 // --- the system ---
 
-UiSystem::UiSystem(Runtime& rt) : rt_(rt) {}
+UiSystem::UiSystem(SceneHost& rt, const Input& input) : rt_(rt), input_(input) {}
 
 void UiSystem::beginFrame() {
   // Controls that went away while held let go of their pointer.
@@ -334,7 +315,7 @@ void UiSystem::beginFrame() {
     if (c) letGo(c);
     it = captures_.erase(it);
   }
-  const Input& in = rt_.input();
+  const Input& in = input_;
   routePointer(in.pointerEvents());
   applyVirtualStick(in.virtualStick(), in.virtualStickTouched());
 }
@@ -392,7 +373,7 @@ ScreenRect UiSystem::screenRect(const GameObject& obj) const {
 std::vector<Canvas*> UiSystem::canvasesInOrder() const {
   std::vector<Canvas*> out;
   if (!rt_.hasScene()) return out;
-  const_cast<Runtime&>(rt_).scene().visit([&](GameObject& o) {
+  const_cast<SceneHost&>(rt_).scene().visit([&](GameObject& o) {
     if (!o.activeInHierarchy()) return true;
     if (auto* c = canvasOn(o); c && c->enabled() && !c->destroyRequested()) out.push_back(c);
     return true;

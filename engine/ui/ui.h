@@ -15,17 +15,13 @@
 #include "engine/input/input.h"
 #include "engine/scene/codec.h"
 #include "engine/scene/component.h"
-#include "engine/scene/runtime.h"
+#include "engine/scene/color.h"
+#include "engine/scene/host.h"
 
 namespace engine {
 
 inline constexpr float kReferenceWidth = 1080.0f;
 inline constexpr float kReferenceHeight = 1920.0f;
-
-// The colour type of UI and materials: linear 0..1 RGBA.
-using Color = glm::vec4;
-// "#rrggbb" or "#rrggbbaa"; nullopt if malformed.
-std::optional<Color> parseHexColor(std::string_view hex);
 
 // A canvas: a root of UI drawn over the 3D view in sorting order (higher on
 // top; ties in scene order).
@@ -66,7 +62,7 @@ struct Binding {
 };
 // Calls one binding through the registry, guarded; a binding whose target is
 // gone does nothing.
-void invokeBinding(Runtime& rt, const Binding& b, const nlohmann::json& arg);
+void invokeBinding(SceneHost& rt, const Binding& b, const nlohmann::json& arg);
 
 // A list of bound calls plus listeners added in code. A copy (instantiate)
 // keeps the bindings but not the listeners: those belong to the code that
@@ -84,7 +80,7 @@ class Event {
   void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
-  void invoke(Runtime& rt) const;
+  void invoke(SceneHost& rt) const;
  private:
   std::vector<std::function<void()>> listeners_;
 };
@@ -102,7 +98,7 @@ class ValueEvent {
   void addListener(std::function<void(T)> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
-  void invoke(Runtime& rt, T value) const {
+  void invoke(SceneHost& rt, T value) const {
     const auto bs = bindings;
     for (auto& b : bs) invokeBinding(rt, b, b.arg.is_null() ? nlohmann::json(value) : b.arg);
     const auto ls = listeners_;
@@ -222,7 +218,7 @@ class Joystick : public Behaviour<Joystick> {
 // drawn over a button blocks it).
 class UiSystem : public System {
  public:
-  explicit UiSystem(Runtime& rt);
+  UiSystem(SceneHost& rt, const Input& input);
   void beginFrame() override;
 
   // Scale from reference pixels to screen pixels.
@@ -272,7 +268,8 @@ class UiSystem : public System {
   ScreenRect screenBox() const;
   void walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const;
 
-  Runtime& rt_;
+  SceneHost& rt_;
+  const Input& input_;
   std::vector<Capture> captures_;
   std::vector<Ref<Joystick>> joysticks_;
 };
@@ -306,5 +303,8 @@ template <>
 struct EnumTraits<TextAlign> {
   static std::vector<std::pair<TextAlign, const char*>> names();
 };
+
+class Registry;
+void registerUiComponents(Registry& r);
 
 }  // namespace engine

@@ -1,5 +1,4 @@
 // The UI widgets as scene files and bindings see them.
-#include "engine/scene/engine_components.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/ui.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/bot/bot_play.h"
 #include "game/bot/bowling_bot.h"
@@ -886,7 +886,10 @@ std::shared_ptr<engine::InputSource> makeAutoplayBot(const BotStyle& style) {
     BowlingBot bowling;
   };
   auto bot = std::make_shared<Both>(Both{Bot(style), BowlingBot(style)});
-  return engine::makeBotSource([bot](engine::Runtime& rt, engine::InputEvents& out) {
+  // The input layer polls its sources with the host it runs in, which in the
+  // game is always the engine's Runtime.
+  return engine::makeBotSource([bot](engine::SceneHost& host, engine::InputEvents& out) {
+    auto& rt = static_cast<engine::Runtime&>(host);
     if (levelSelect::currentLevel == levelSelect::kBowlingLevel) bot->bowling(rt, out);
     else bot->wall(rt, out);
   });

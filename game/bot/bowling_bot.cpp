@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/bowling/game_play_manager_bowling.h"
 #include "game/car/car_controller.h"

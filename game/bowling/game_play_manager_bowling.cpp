@@ -8,7 +8,7 @@
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/car/car_controller.h"
@@ -159,19 +159,19 @@ void gamePlayManagerBowling::checkPins() {
   if (PinsScored == 20) {
     showNotif("X \n 40000 Points!!", 3);
     OrderPins();
-    PlayGames::UnlockAchivement(GPGSIds::achievement_double_striker);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_maj_striker, 2);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_col_striker, 2);
+    PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_double_striker);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_maj_striker, 2);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_col_striker, 2);
   } else if (PinsScored == 10) {
     showNotif("/ \n 10000 Points!", 3);
     OrderPins();
-    PlayGames::UnlockAchivement(GPGSIds::achievement_striker);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_maj_striker, 1);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_col_striker, 1);
+    PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_striker);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_maj_striker, 1);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_col_striker, 1);
   } else if (PinsScored == 0) {
     showNotif("FAIL !!", 3);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_failure_is_an_option, 1);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_failure_is_a_real_option, 1);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_failure_is_an_option, 1);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_failure_is_a_real_option, 1);
   } else {
     showNotif(std::to_string(PinsScored) + " PINS", 3);
   }
@@ -236,7 +236,7 @@ void gamePlayManagerBowling::showSummary() {
     rec.multiplier = scoreCount;
     rec.totalScore = totalScore;
     rec.goldTotal = totalGoldCoins;
-    if (onThrowSummary) onThrowSummary(*this, rec);
+    tell(rec);
   } else {
     bowlingShot = false;
     OrderPins();
@@ -267,11 +267,11 @@ void gamePlayManagerBowling::showSummary() {
     rec.bonus = bonus;
     rec.totalScore = totalScore;
     rec.goldTotal = totalGoldCoins;
-    if (onThrowSummary) onThrowSummary(*this, rec);
+    tell(rec);
 
     PinsScored = 0;
     scoreCount = 0;
-    if (manFlyTime > 30) PlayGames::UnlockAchivement(GPGSIds::achievement_defy_gravity);
+    if (manFlyTime > 30) PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_defy_gravity);
     manFlyTime = 0;
     goldCoinsCollected = 0;
     invoke("hideSummary", 3, [this] { hideSummary(); });
@@ -288,10 +288,10 @@ void gamePlayManagerBowling::reduceAttempt() {
   }
 }
 
-void gamePlayManagerBowling::onNewRecord() { PlayGames::UnlockAchivement(GPGSIds::achievement_record_breaker); }
+void gamePlayManagerBowling::onNewRecord() { PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_record_breaker); }
 
 void gamePlayManagerBowling::loadScoreToLeaderBoard() {
-  PlayGames::addScore(GPGSIds::leaderboard_roll_the_doll, static_cast<int64_t>(totalScore));
+  PlayGames::addScore(runtime(), GPGSIds::leaderboard_roll_the_doll, static_cast<int64_t>(totalScore));
 }
 
 // --- level population ----------------------------------------------------------------

@@ -17,21 +17,6 @@
 
 namespace game {
 
-// What one throw added up, for reports and balance runs.
-struct BowlingThrowRecord {
-  int pins = 0;          // knocked down by this throw
-  int framePins = 0;     // the frame's count so far
-  bool secondThrow = false;
-  float flyTime = 0;
-  int gold = 0;          // the frame's gold so far
-  int multiplier = 0;
-  int broken = 0;
-  int frameScore = 0;    // second throw only: the frame's score without the bonus
-  int bonus = 0;         // second throw only
-  int totalScore = 0;
-  int goldTotal = 0;
-};
-
 class gamePlayManagerBowling : public engine::Behaviour<gamePlayManagerBowling, roundController> {
  public:
   gamePlayManagerBowling() { attempt = kAttempts; }
@@ -77,10 +62,6 @@ class gamePlayManagerBowling : public engine::Behaviour<gamePlayManagerBowling, 
   static float frameScoreOf(int pins, float flyTime, int gold, int broken, bool flytimeX10);
   static int bonusOf(int pins);
 
-  // Observers for reports and balance runs; they outlive scenes.
-  static inline std::function<void(const gamePlayManagerBowling&, const BowlingThrowRecord&)> onThrowSummary;
-  static inline std::function<void(const gamePlayManagerBowling&, const GameOverRecord&)> onGameOver;
-
   void awake() override;
   void onEnable() override;
 
@@ -93,11 +74,14 @@ class gamePlayManagerBowling : public engine::Behaviour<gamePlayManagerBowling, 
   void onNextAttemptShown() override { resetRound(); }
   void onNewRecord() override;
   void reportGameOver(const GameOverRecord& r) override {
-    if (onGameOver) onGameOver(*this, r);
+    if (auto* events = RoundEvents::of(runtime())) events->bowlingGameOver(*this, r);
   }
 
  private:
   int throwPins_ = 0;  // the pins of the throw being checked
+  void tell(const BowlingThrowRecord& r) const {
+    if (auto* events = RoundEvents::of(runtime())) events->bowlingThrowSummed(*this, r);
+  }
   engine::Fresh<bool> setUp_;
 };
 

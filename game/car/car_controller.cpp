@@ -3,7 +3,7 @@
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
 #include "engine/data/random.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/core/pref_keys.h"

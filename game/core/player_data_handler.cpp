@@ -2,7 +2,7 @@
 
 #include "engine/data/files.h"
 #include "engine/data/log.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/core/encryption_key.h"
 #include "game/core/save_file.h"
 

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 
+#include "engine/data/files.h"
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
 
@@ -84,21 +89,104 @@ void warnOnce(std::string_view key, std::string_view value, const std::string& t
 
 int clamp32(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
-int readNumber(const engine::Prefs& store, std::string_view key, int def) {
+// A float in text ("5000.0", "5e3"): decimal digits, sign, point and
+// exponent only, so "0x10", "inf" and "nan" stay unreadable.
+bool parseFloatText(const std::string& text, double& out) {
+  if (text.find_first_not_of("0123456789+-.eE \t\n\r") != std::string::npos) return false;
+  if (text.find_first_of("0123456789") == std::string::npos) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  out = std::strtod(begin, &end);
+  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+  return end != begin && *end == '\0';
+}
+
+// A whole number that fits 64 bits, or false when the value has a fraction,
+// is not finite or is not a number at all.
+bool wholeNumber(double d, int64_t& out) {
+  if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18) return false;
+  out = static_cast<int64_t>(d);
+  return true;
+}
+
+// How a stored value is named in a warning.
+std::string describe(const engine::StoredPref& v) {
+  using Kind = engine::StoredPref::Kind;
+  switch (v.kind) {
+    case Kind::Integer: return "the integer " + std::to_string(v.integer);
+    case Kind::Real: {
+      std::ostringstream o;
+      o << std::setprecision(17) << v.real;
+      return "the float " + o.str();
+    }
+    case Kind::Text: return "\"" + v.text + "\"";
+    case Kind::Blob: return "a blob of " + std::to_string(v.text.size()) + " bytes";
+    case Kind::Null: break;
+  }
+  return "no value";
+}
+
+// The number a stored value holds, whatever type it was stored with; false
+// when the reading would be a guess (a fraction, a text that is no number).
+bool numberIn(const engine::StoredPref& v, int64_t& out) {
+  using Kind = engine::StoredPref::Kind;
+  switch (v.kind) {
+    case Kind::Integer: out = v.integer; return true;
+    case Kind::Real: return wholeNumber(v.real, out);
+    case Kind::Text: {
+      int i = 0;
+      bool clamped = false;
+      if (parseDecimal(v.text, i, &clamped)) {
+        // Beyond 32 bits: keep the sign's side so that clamping below sees it.
+        out = clamped ? (i < 0 ? int64_t{INT_MIN} - 1 : int64_t{INT_MAX} + 1) : i;
+        return true;
+      }
+      double d = 0;
+      return parseFloatText(v.text, d) && wholeNumber(d, out);
+    }
+    case Kind::Blob:
+    case Kind::Null: break;
+  }
+  return false;
+}
+
+bool sameStored(const engine::StoredPref& a, const engine::StoredPref& b) {
+  return a.type == b.type && a.kind == b.kind && a.integer == b.integer &&
+         (a.real == b.real || (a.real != a.real && b.real != b.real)) && a.text == b.text;
+}
+
+// Keeps a value the game cannot read under "<key>.unreadable-<UTC time>"
+// before anything can write over it; once per value, however often it is
+// read and across restarts.
+std::string setAside(engine::Prefs& store, const std::string& key, const engine::StoredPref& v) {
+  const std::string prefix = key + ".unreadable-";
+  for (const std::string& k : store.keys()) {
+    if (k.rfind(prefix, 0) != 0) continue;
+    if (auto old = store.stored(k); old && sameStored(*old, v)) return k;
+  }
+  const std::string stamp = prefix + engine::utcStamp();
+  std::string aside = stamp;
+  for (int i = 2; store.hasKey(aside); ++i) aside = stamp + "-" + std::to_string(i);
+  store.setStored(aside, v);
+  return aside;
+}
+
+int readNumber(engine::Prefs& store, std::string_view key, int def) {
   const std::string k(key);
-  if (store.typeOf(k) != engine::PrefType::String) return def;
-  const std::string text = store.getString(k);
-  int v = 0;
-  bool clamped = false;
-  if (!parseDecimal(text, v, &clamped)) {
-    warnOnce(key, text,
-             "preference \"" + k + "\" holds \"" + text + "\", not a decimal integer; read as " + std::to_string(def));
+  const auto v = store.stored(k);
+  if (!v) return def;
+  int64_t n = 0;
+  if (!numberIn(*v, n)) {
+    const std::string shown = describe(*v);
+    const std::string aside = setAside(store, k, *v);
+    warnOnce(key, shown,
+             "preference \"" + k + "\" holds " + shown + ", not a decimal integer; read as " + std::to_string(def) +
+                 "; the stored value is kept under \"" + aside + "\"");
     return def;
   }
-  if (clamped)
-    warnOnce(key, text,
-             "preference \"" + k + "\" holds " + text + ", beyond 32 bits; read as " + std::to_string(v));
-  return v;
+  const int out = clamp32(n);
+  if (out != n) warnOnce(key, describe(*v), "preference \"" + k + "\" holds " + describe(*v) + ", beyond 32 bits; read as " + std::to_string(out));
+  return out;
 }
 
 }  // namespace
@@ -210,7 +298,10 @@ int GamePrefs::getNumber(std::string_view key, int def) const {
 }
 
 void GamePrefs::setNumber(std::string_view key, int64_t value) {
-  store_.setString(row(key, F::Number).name, std::to_string(clamp32(value)));
+  const PrefKey& k = row(key, F::Number);
+  // A value that cannot be read is set aside before it is written over.
+  readNumber(store_, key, 0);
+  store_.setString(k.name, std::to_string(clamp32(value)));
 }
 
 std::vector<int> GamePrefs::getOwned(std::string_view key) const {

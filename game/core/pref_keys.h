@@ -18,8 +18,12 @@
 // A value stored in another type than the reader's reads as the default, so
 // the two forms of "Sound" and "Quality" never break each other.
 //
-// Numbers kept as decimal text ("DashM", "DashP", ...) read as the key's
-// default, with one warning, when the text is not a decimal integer; values
+// Numbers kept as decimal text ("DashM", "DashP", ...) are the player's
+// progress: a number stored in another type or form is read as that number
+// where the reading is unambiguous (an int, a text of an integer, a float or
+// a float's text with no fraction). Anything else reads as the key's default
+// with one warning, and the stored value is first copied aside under
+// "<key>.unreadable-<UTC time>" so that no later write loses it. Values
 // beyond 32 bits are clamped to it.
 #include <cstdint>
 #include <string>

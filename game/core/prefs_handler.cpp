@@ -1,7 +1,7 @@
 #include "game/core/prefs_handler.h"
 
 #include "engine/data/prefs.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs_name.h"
 

@@ -1,6 +1,6 @@
 #include "game/effects/generic_move.h"
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace game {
 

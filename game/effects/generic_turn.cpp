@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine/runtime/runtime.h"
 #include "engine/scene/math.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tween.h"
 
 namespace game {

@@ -6,11 +6,11 @@
 #include "game/effects/generic_turn.h"
 #include "game/effects/screen_effect.h"
 #include "game/effects/showcase_movement.h"
-#include "game/hero/magnet.h"
 
 namespace game {
 
 void registerEffectsComponents(engine::Registry& r) {
+  if (r.find("ScreenEffect")) return;
   r.add<ScreenEffect>("ScreenEffect")
       .field("goldSprite", &ScreenEffect::goldSprite)
       .field("mineSprite", &ScreenEffect::mineSprite)
@@ -58,8 +58,6 @@ void registerEffectsComponents(engine::Registry& r) {
       .field("timeToActivate", &ActivatePuff::timeToActivate)
       .op("playEffect", &ActivatePuff::playEffect)
       .op("hideME", &ActivatePuff::hideME);
-
-  r.add<magnet>("magnet").field("activeMan", &magnet::activeMan);
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@ class Registry;
 }
 
 namespace game {
-// Screen effects, scripted motion, the puff of a fallen figure and the gold
-// magnet: their scene fields and bindable operations.
+// Screen effects, scripted motion and the puff of a fallen figure: their
+// scene fields and bindable operations. Called by
+// game::registerGameComponents(); safe to call again.
 void registerEffectsComponents(engine::Registry& r);
 }  // namespace game

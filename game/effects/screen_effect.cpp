@@ -3,8 +3,8 @@
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tween.h"
 
 namespace game {

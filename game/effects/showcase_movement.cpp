@@ -1,8 +1,8 @@
 #include "game/effects/showcase_movement.h"
 
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 
 namespace game {
 

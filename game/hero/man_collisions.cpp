@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/bowling/game_play_manager_bowling.h"
 #include "game/hero/man_controller.h"

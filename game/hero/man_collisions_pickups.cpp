@@ -8,7 +8,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/bowling/game_play_manager_bowling.h"
@@ -80,7 +80,7 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     if (gm.fallenGuys == kShelfFigures) gm.invoke("OpenNewShelf", kNewShelfDelay, [&gm] { gm.OpenNewShelf(); });
   } else if (self.bowlingMode()) {
     self.gameManagerBowling->addScore(points);
-    PlayGames::UnlockAchivement(GPGSIds::achievement_first_brick_in_the_wall);
+    PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_first_brick_in_the_wall);
   }
   self.playEffectAt(kBasketHit, basket.position());
   flash(self, &ScreenEffect::ShowBasketEffect);
@@ -131,7 +131,7 @@ void web(manCollisions& self, engine::GameObject& net) {
     notify(self, "Caught In the WEB!!");
     if (self.manCont->magnet && self.manCont->magnet->activeSelf()) r->stopAllGoldCoins();
     const int sense = self.wallMode() ? kSpiderSenseWall : kSpiderSenseBowling;
-    if (self.webStop == sense) PlayGames::UnlockAchivement(GPGSIds::achievement_spider_sense);
+    if (self.webStop == sense) PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
   }
   jolt(self, 3, 0.4);
   self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });
@@ -151,7 +151,7 @@ void gold(manCollisions& self, engine::GameObject& coin) {
   self.playEffectAt(kGoldHit, coin.position());
   flash(self, &ScreenEffect::ShowGoldEffect);
   playSound(coin);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_coin_collector, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_coin_collector, 1);
 }
 
 void rocket(manCollisions& self, engine::GameObject& r) {
@@ -182,8 +182,8 @@ void life(manCollisions& self, engine::GameObject& l) {
 }
 
 void breakable(manCollisions& self, engine::GameObject& b) {
-  PlayGames::IncrementAchivement(GPGSIds::achievement_scratch_body_paint, 1);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_thrashed_hood, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_scratch_body_paint, 1);
+  PlayGames::IncrementAchivement(self.runtime(), GPGSIds::achievement_thrashed_hood, 1);
   if (self.wallMode() && self.gameManager) {
     self.gameManager->brokenObjCount += 1;
     // Its volume stays armed: flying through it again breaks it again.

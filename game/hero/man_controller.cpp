@@ -2,7 +2,7 @@
 
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"

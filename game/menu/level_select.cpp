@@ -2,7 +2,7 @@
 
 #include "engine/data/prefs.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/core/pref_keys.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/round/game_play_manager.h"
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/services/gpgs_ids.h"
@@ -75,9 +75,9 @@ void gamePlayManager::reduceAttempt() {
   attempt -= 1;
   txtScore->text = std::to_string(totalScore);
   txtCar->text = std::to_string(attempt);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_old_wall, 1);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_100th_strike, 1);
-  PlayGames::IncrementAchivement(GPGSIds::achievement_1000th_strike, 1);
+  PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_old_wall, 1);
+  PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_100th_strike, 1);
+  PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_1000th_strike, 1);
   if (attempt == 0) gameOver = true;
 }
 

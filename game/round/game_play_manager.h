@@ -16,19 +16,9 @@
 #include "engine/ui/ui.h"
 #include "game/core/tuning.h"
 #include "game/round/round_controller.h"
+#include "game/round/round_events.h"
 
 namespace game {
-
-// What one throw's summary added up, for reports and balance runs.
-struct ThrowRecord {
-  float flyTime = 0;
-  int gold = 0;
-  int multiplier = 0;
-  int broken = 0;
-  int roundScore = 0;
-  int totalScore = 0;
-  int goldTotal = 0;
-};
 
 class gamePlayManager : public engine::Behaviour<gamePlayManager, roundController> {
  public:
@@ -56,9 +46,6 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager, roundControlle
   static float roundScoreOf(float basketScore, int baskets, float flyTime, int gold, int broken, bool flytimeX10,
                             bool scoreX2);
 
-  // Observers for reports and balance runs; they outlive scenes.
-  static inline std::function<void(const gamePlayManager&, const ThrowRecord&)> onThrowSummary;
-  static inline std::function<void(const gamePlayManager&, const GameOverRecord&)> onGameOver;
 
   void awake() override;
   void onEnable() override;
@@ -66,7 +53,7 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager, roundControlle
  protected:
   void layBreakables() override { createBreakables(); }
   void reportGameOver(const GameOverRecord& r) override {
-    if (onGameOver) onGameOver(*this, r);
+    if (auto* events = RoundEvents::of(runtime())) events->gameOver(*this, r);
   }
 
  private:

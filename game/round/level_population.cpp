@@ -6,7 +6,7 @@
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/round/game_play_manager.h"

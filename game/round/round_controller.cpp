@@ -6,7 +6,7 @@
 #include "engine/data/prefs.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "game/car/car_controller.h"
@@ -217,20 +217,20 @@ void roundController::addScore(int a) {
   struct Step {
     int factor;
     const char* notif;
-    const std::string* achievement;
+    std::string_view achievement;
   };
   const Step steps[] = {
-      {1, nullptr, nullptr},
-      {2, "2 X SCORE!!", &GPGSIds::achievement_another_brick_in_the_wall},
-      {3, "3 X SCORE!!", &GPGSIds::achievement_wall_crusher},
-      {4, "4 X SCORE!!", &GPGSIds::achievement_fly_on_the_wall},
-      {5, "5 X SCORE !!! OHA LAN!", &GPGSIds::achievement_luck_strike},
+      {1, nullptr, {}},
+      {2, "2 X SCORE!!", GPGSIds::achievement_another_brick_in_the_wall},
+      {3, "3 X SCORE!!", GPGSIds::achievement_wall_crusher},
+      {4, "4 X SCORE!!", GPGSIds::achievement_fly_on_the_wall},
+      {5, "5 X SCORE !!! OHA LAN!", GPGSIds::achievement_luck_strike},
   };
   if (n < 0 || n >= 5) return;
   const Step& s = steps[n];
   score += static_cast<float>(s.factor * a);
   if (s.notif) showNotif(s.notif, 2);
-  if (s.achievement && targetAchievements()) PlayGames::UnlockAchivement(*s.achievement);
+  if (!s.achievement.empty() && targetAchievements()) PlayGames::UnlockAchivement(runtime(), s.achievement);
 }
 
 void roundController::addLife() {
@@ -316,9 +316,9 @@ void roundController::showGameOver() {
   invoke("loadScoreToLeaderBoard", 3, [this] { loadScoreToLeaderBoard(); });
 
   const int dashM = prefs.getNumber(PrefKeys::DashM);
-  if (dashM >= 10000) PlayGames::UnlockAchivement(GPGSIds::achievement_10k_gold);
-  if (dashM >= 100000) PlayGames::UnlockAchivement(GPGSIds::achievement_100k_gold);
-  if (dashM >= 1000000) PlayGames::UnlockAchivement(GPGSIds::achievement_look_ma_im_rich);
+  if (dashM >= 10000) PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_10k_gold);
+  if (dashM >= 100000) PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_100k_gold);
+  if (dashM >= 1000000) PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_look_ma_im_rich);
 
   reportGameOver(GameOverRecord{totalScore, dashM - before, record, dashM});
 }

@@ -17,19 +17,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 #include "game/core/tuning.h"
+#include "game/round/round_events.h"
 
 namespace game {
 
 class carController;
 class manController;
-
-// What the game-over panel showed.
-struct GameOverRecord {
-  int totalScore = 0;
-  int payout = 0;
-  int record = 0;
-  int gold = 0;  // "DashM" after the payout
-};
 
 class roundController : public engine::Component {
  public:

@@ -2,8 +2,8 @@
 // up to the round score, and how the game score turns into gold.
 #include <cmath>
 
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
-#include "engine/scene/runtime.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
@@ -58,24 +58,24 @@ void gamePlayManager::showSummary() {
     txtSummary->text = "TOTAL SCORE : " + std::to_string(totalScore);
   } else {
     txtSummary->text = "FAIL!";
-    PlayGames::IncrementAchivement(GPGSIds::achievement_failure_is_an_option, 1);
-    PlayGames::IncrementAchivement(GPGSIds::achievement_failure_is_a_real_option, 1);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_failure_is_an_option, 1);
+    PlayGames::IncrementAchivement(runtime(), GPGSIds::achievement_failure_is_a_real_option, 1);
   }
 
-  if (onThrowSummary) {
-    onThrowSummary(*this, ThrowRecord{manFlyTime, goldCoinsCollected, scoreCount, brokenObjCount,
-                                      static_cast<int>(std::trunc(round)), totalScore, totalGoldCoins});
+  if (auto* events = RoundEvents::of(runtime())) {
+    events->throwSummed(*this, ThrowRecord{manFlyTime, goldCoinsCollected, scoreCount, brokenObjCount,
+                                           static_cast<int>(std::trunc(round)), totalScore, totalGoldCoins});
   }
 
   brokenObjCount = 0;
-  if (manFlyTime > 30) PlayGames::UnlockAchivement(GPGSIds::achievement_defy_gravity);
+  if (manFlyTime > 30) PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_defy_gravity);
   manFlyTime = 0;
   goldCoinsCollected = 0;
   if (attempt == 0) pnlSummary->setActive(false);
 }
 
 void gamePlayManager::loadScoreToLeaderBoard() {
-  PlayGames::addScore(GPGSIds::leaderboard_hit_the_wall, static_cast<int64_t>(totalScore));
+  PlayGames::addScore(runtime(), GPGSIds::leaderboard_hit_the_wall, static_cast<int64_t>(totalScore));
 }
 
 }  // namespace game

@@ -1,52 +1,65 @@
 #include "game/services/play_games.h"
 
+#include <memory>
+#include <stdexcept>
+
 #include "engine/data/log.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 namespace game {
 
 namespace {
-engine::Runtime* gRuntime = nullptr;
-bool gWarned = false;
+
+// The runtime keeps the table as one of its systems, so that it lives and
+// dies with the runtime whose service it addresses. It is added at boot,
+// never while a frame runs: the runtime walks its systems then.
+struct ServiceLink : engine::System {
+  explicit ServiceLink(GameServiceIds t) : ids(std::move(t)) {}
+  const GameServiceIds ids;
+};
+
+// The runtime's service and ids for one report; nullptr (and a warning) for
+// a runtime that was never connected.
+const ServiceLink* link(engine::Runtime& rt) {
+  auto* l = rt.system<ServiceLink>();
+  if (!l) engine::Log::warning("no game service: reports are dropped");
+  return l;
+}
+
 // Reports are fire-and-forget: the outcome changes nothing in the game.
 void ignore(bool) {}
+
 }  // namespace
 
-void PlayGames::setRuntime(engine::Runtime* rt) {
-  gRuntime = rt;
-  gWarned = false;
+void PlayGames::connect(engine::Runtime& rt, GameServiceIds ids) {
+  if (rt.system<ServiceLink>()) throw std::logic_error("the game service ids are read once per run");
+  rt.addSystem(std::make_unique<ServiceLink>(std::move(ids)));
 }
 
-engine::Runtime* PlayGames::serviceRuntime() { return gRuntime; }
-
-engine::GameService* PlayGames::service() {
-  if (!gRuntime) {
-    if (!gWarned) engine::Log::warning("no game service: reports are dropped");
-    gWarned = true;
-    return nullptr;
-  }
-  return &gRuntime->services().games();
+const GameServiceIds* PlayGames::ids(engine::Runtime& rt) {
+  auto* l = rt.system<ServiceLink>();
+  return l ? &l->ids : nullptr;
 }
 
-void PlayGames::UnlockAchivement(const std::string& id) {
-  if (auto* s = service()) s->reportProgress(id, 100.0, ignore);
+void PlayGames::UnlockAchivement(engine::Runtime& rt, std::string_view achievement) {
+  if (auto* l = link(rt)) rt.services().games().reportProgress(l->ids[achievement], 100.0, ignore);
 }
 
-void PlayGames::IncrementAchivement(const std::string& id, int step) {
-  if (auto* s = service()) s->incrementAchievement(id, step, ignore);
+void PlayGames::IncrementAchivement(engine::Runtime& rt, std::string_view achievement, int step) {
+  if (auto* l = link(rt)) rt.services().games().incrementAchievement(l->ids[achievement], step, ignore);
 }
 
-void PlayGames::addScore(const std::string& boardID, int64_t score) {
-  if (auto* s = service()) s->reportScore(boardID, score, ignore);
+void PlayGames::addScore(engine::Runtime& rt, std::string_view board, int64_t score) {
+  if (auto* l = link(rt)) rt.services().games().reportScore(l->ids[board], score, ignore);
 }
 
-void PlayGames::ShowAchivements() {
-  if (auto* s = service()) s->showAchievementsUI();
+void PlayGames::ShowAchivements(engine::Runtime& rt) {
+  if (link(rt)) rt.services().games().showAchievementsUI();
 }
 
-void PlayGames::ShowLeaderBoardsUI() {
-  if (auto* s = service()) s->showLeaderboardUI();
+void PlayGames::ShowLeaderBoardsUI(engine::Runtime& rt) {
+  if (link(rt)) rt.services().games().showLeaderboardUI();
 }
 
 }  // namespace game

@@ -1,11 +1,16 @@
 #pragma once
 // The game's line to the online game service: fire-and-forget reports of
-// achievements and leaderboard scores, callable from anywhere. The results
-// are ignored; a report made while signed out simply fails on the service.
+// achievements and leaderboard scores, made by constant name (GPGSIds) and
+// sent under the ids of the runtime's table to the runtime's game service.
+// The results are ignored; a report made while signed out simply fails on
+// the service.
+//
+//   PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_spider_sense);
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "engine/scene/component.h"
+#include "game/services/gpgs_ids.h"
 
 namespace engine {
 class Runtime;
@@ -16,19 +21,17 @@ namespace game {
 
 class PlayGames : public engine::Behaviour<PlayGames> {
  public:
-  // The runtime whose game service takes the reports; the game's bootstrap
-  // sets it (and tests do). Without one, reports are dropped with a warning.
-  static void setRuntime(engine::Runtime* rt);
-  static engine::Runtime* serviceRuntime();
+  // Gives this runtime the ids its reports go out under; the game's boot
+  // does it once. A runtime without them drops reports, with one warning.
+  static void connect(engine::Runtime& rt, GameServiceIds ids);
+  // The runtime's ids, or nullptr before connect.
+  static const GameServiceIds* ids(engine::Runtime& rt);
 
-  static void UnlockAchivement(const std::string& id);
-  static void IncrementAchivement(const std::string& id, int step);
-  static void addScore(const std::string& boardID, int64_t score);
-  static void ShowAchivements();
-  static void ShowLeaderBoardsUI();
-
- private:
-  static engine::GameService* service();
+  static void UnlockAchivement(engine::Runtime& rt, std::string_view achievement);
+  static void IncrementAchivement(engine::Runtime& rt, std::string_view achievement, int step);
+  static void addScore(engine::Runtime& rt, std::string_view board, int64_t score);
+  static void ShowAchivements(engine::Runtime& rt);
+  static void ShowLeaderBoardsUI(engine::Runtime& rt);
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"
@@ -21,7 +21,6 @@
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_controller.h"
-#include "game/services/play_games.h"
 #include "support/temp_dir.h"
 
 namespace bowlinge2e {
@@ -50,10 +49,7 @@ class Game {
     p.setInt(game::PrefKeys::char_, hero);
     rt->loadSceneNow(1);
   }
-  ~Game() {
-    game::PlayGames::setRuntime(nullptr);
-    rt.reset();
-  }
+  ~Game() { rt.reset(); }
 
   game::gamePlayManagerBowling& gm() const {
     return rt->scene().find("GamePlayManagerBowling").component<game::gamePlayManagerBowling>();
@@ -61,6 +57,12 @@ class Game {
   bool runUntil(const std::function<bool()>& pred, double limit) { return rt->runUntil(pred, limit); }
   void run(double seconds) { rt->runFor(seconds); }
   void push(const engine::InputEvents& e) { rt->input().push(e); }
+  // Space: the finger on the screen's centre and on the joystick.
+  void finger(bool down) {
+    engine::InputEvents e;
+    e.stickTouch = down;
+    push(e);
+  }
 
   engine::GameObject& object(const std::string& path) const {
     auto* o = rt->scene().findPath(path);

@@ -11,7 +11,7 @@
 
 #include "engine/data/random.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 #include "game/app_support.h"
 #include "game/hero/man_collisions.h"

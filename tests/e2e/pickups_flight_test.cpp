@@ -13,7 +13,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"
 #include "game/effects/screen_effect.h"
@@ -165,9 +165,11 @@ TEST_F(GlidedFlight, AWebCatchesTheHeroAndTheFlightEndsTwoSecondsLater) {
   ASSERT_TRUE(flying());
   EXPECT_FLOAT_EQ(col().flyTime, flown);
   float summed = -1;
-  gamePlayManager::onThrowSummary = [&](const gamePlayManager&, const ThrowRecord& r) { summed = r.flyTime; };
+  auto& events = *RoundEvents::of(*rt);
+  const int sub =
+      events.subscribeThrowSummary([&](const gamePlayManager&, const ThrowRecord& r) { summed = r.flyTime; });
   const bool ended = rt->runUntil([&] { return gm->state == 4; }, 2);
-  gamePlayManager::onThrowSummary = nullptr;
+  events.unsubscribe(sub);
   ASSERT_TRUE(ended);
   EXPECT_NEAR(rt->clock().time() - caught, 2.0, 0.1);
   EXPECT_NEAR(summed, flown, 1e-4);

@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 #include "game/app_support.h"
@@ -19,7 +19,6 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
-#include "game/services/play_games.h"
 #include "support/temp_dir.h"
 
 namespace walle2e {
@@ -36,10 +35,7 @@ class Game {
     rt->setSceneTable(game::gameSceneTable());
     game::prepareWallGame(rt->prefs(), car, hero);
   }
-  ~Game() {
-    game::PlayGames::setRuntime(nullptr);
-    rt.reset();
-  }
+  ~Game() { rt.reset(); }
 
   void load() { rt->loadSceneNow(1); }
   void script(const std::string& text) { rt->input().addSource(engine::makeScriptSourceFromText(text)); }

@@ -124,6 +124,112 @@ TEST(DataPrefs, UnopenableStoreIsAnErrorNamingTheFile) {
   }
 }
 
+// A store with one page overwritten in the middle: it opens, the damaged
+// file is kept aside, every key that could still be read is in the new
+// store with its value, and the warning says which keys were lost.
+TEST(DataPrefs, DamagedPageIsSetAsideAndTheReadableKeysCarriedOver) {
+  testsupport::TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  const int n = 2000;
+  auto key = [](int i) {
+    char k[16];
+    std::snprintf(k, sizeof k, "key%05d", i);
+    return std::string(k);
+  };
+  auto value = [](int i) { return "value " + std::to_string(i) + std::string(60, 'x'); };
+  {
+    Prefs p(file);
+    for (int i = 0; i < n; ++i) p.setString(key(i), value(i));
+  }
+  ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));  // all in the main file
+  const auto pages = std::filesystem::file_size(file) / 4096;
+  ASSERT_GT(pages, 20u);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(pages / 2 * 4096));
+    const std::string junk(4096, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  engine::LogCapture log;
+  Prefs p(file);
+  EXPECT_TRUE(log.containsSubstring("is not readable; moved to")) << (log.lines().empty() ? "" : log.lines()[0].text);
+  EXPECT_TRUE(log.containsSubstring("; lost: every key after \"key"));
+  EXPECT_EQ(pragma(file, "quick_check"), "ok");
+  const auto keys = p.keys();
+  EXPECT_GT(keys.size(), static_cast<size_t>(n) * 9 / 10);
+  EXPECT_LT(keys.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    if (p.hasKey(key(i))) ASSERT_EQ(p.getString(key(i)), value(i)) << key(i);
+  EXPECT_TRUE(p.hasKey(key(0)));
+  EXPECT_TRUE(p.hasKey(key(n - 1)));
+  // The damaged file is renamed, never deleted.
+  std::vector<std::filesystem::path> aside;
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("prefs.sqlite3.unreadable-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(aside[0]), pages * 4096);
+  // Starting again finds nothing wrong.
+  log.clear();
+  Prefs again(file);
+  EXPECT_FALSE(log.containsSubstring("is not readable"));
+}
+
+// Writes the disk refuses are kept in memory, read back, and written in
+// order at the next chance; nothing is thrown at the writer.
+TEST(DataPrefs, WritesARefusingDiskLosesNothingOnceSpaceIsBack) {
+  testsupport::TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  engine::LogCapture log;
+  {
+    Prefs p(file);
+    p.setString("DashM", "100");
+    p.setString("gone", "soon");
+    p.injectWriteFault(SQLITE_FULL);
+    EXPECT_NO_THROW(p.setString("DashM", "399"));
+    p.setInt("car", 2);
+    p.deleteKey("gone");
+    EXPECT_EQ(p.getString("DashM"), "399");
+    EXPECT_EQ(p.getInt("car"), 2);
+    EXPECT_FALSE(p.hasKey("gone"));
+    EXPECT_EQ(p.keys(), (std::vector<std::string>{"DashM", "car"}));
+    EXPECT_EQ(p.pendingWrites(), 3u);
+    EXPECT_EQ(p.writeProblem(), "disk full");
+    EXPECT_GE(p.failedWrites(), 1);
+    EXPECT_TRUE(log.containsSubstring("cannot save \"DashM\""));
+    {
+      Prefs other(file);  // what the disk holds meanwhile
+      EXPECT_EQ(other.getString("DashM"), "100");
+      EXPECT_TRUE(other.hasKey("gone"));
+    }
+    EXPECT_FALSE(p.retryPendingWrites());
+    p.injectWriteFault(0);
+    // The next write takes the waiting ones with it, oldest first.
+    p.setString("DashM", "698");
+    EXPECT_EQ(p.pendingWrites(), 0u);
+    EXPECT_EQ(p.writeProblem(), "");
+    // A delete-all the disk refused empties the store for its readers too.
+    p.injectWriteFault(SQLITE_IOERR_WRITE);
+    p.deleteAll();
+    EXPECT_TRUE(p.keys().empty());
+    p.setInt("car", 4);
+    EXPECT_EQ(p.keys(), std::vector<std::string>{"car"});
+    EXPECT_EQ(p.writeProblem(), "disk error");
+    p.injectWriteFault(0);
+    EXPECT_TRUE(p.retryPendingWrites());
+  }
+  Prefs again(file);
+  EXPECT_EQ(again.keys(), std::vector<std::string>{"car"});
+  EXPECT_EQ(again.getInt("car"), 4);
+  {
+    // Refused until the store closes: the last try fails, and says what is lost.
+    Prefs p(file);
+    p.injectWriteFault(SQLITE_FULL);
+    p.setString("DashM", "5");
+    log.clear();
+  }
+  EXPECT_TRUE(log.containsSubstring("could not save \"DashM\" (disk full)"));
+}
+
 // A writer killed at random moments, 200 times: the store always opens,
 // passes SQLite's integrity check, and holds the last value whose write had
 // returned (or the one in flight). A committed value never rolls back.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene_file.h"
 #include "support/probe.h"
 

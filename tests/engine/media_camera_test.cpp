@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

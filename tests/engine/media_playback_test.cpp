@@ -4,8 +4,8 @@
 #include "engine/data/log.h"
 #include "engine/media/clips.h"
 #include "engine/media/media.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
 
 using namespace engine;
 

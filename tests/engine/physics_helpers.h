@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/physics.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 
 namespace physics_test {

@@ -7,7 +7,7 @@
 
 #include "engine/data/log.h"
 #include "engine/platform/services.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "engine/runtime/runtime.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene_file.h"
 #include "support/probe.h"
 

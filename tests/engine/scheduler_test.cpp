@@ -2,7 +2,7 @@
 // all rely on these exact rules.
 #include <gtest/gtest.h>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 using namespace engine;
 

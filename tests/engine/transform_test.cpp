@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/random.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "engine/data/log.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/math.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tween.h"
 
 using namespace engine;

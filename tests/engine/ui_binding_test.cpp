@@ -6,8 +6,8 @@
 
 #include "engine/media/media.h"
 #include "engine/media/render.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"
 

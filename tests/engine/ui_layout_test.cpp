@@ -1,7 +1,7 @@
 // Anchored layout and rich text.
 #include <gtest/gtest.h>
 
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

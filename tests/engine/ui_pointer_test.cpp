@@ -1,8 +1,8 @@
 // Hit-testing, pointer routing to buttons, toggles, sliders and the joystick.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/runtime.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
 #include "engine/ui/ui.h"
 
 using namespace engine;

@@ -146,14 +146,86 @@ TEST(CorePrefs, NumbersInTextAreReadSafely) {
   store.setString(K::DashP, "junk");
   EXPECT_EQ(GamePrefs(store, PrefReader::RoundController).getNumber(K::DashP), 0);
   EXPECT_EQ(menu.getNumber(K::DashP, 5), 5);  // the caller's own default
-  // A number stored as an int is not one of ours: its default, silently.
-  store.setInt(K::DashM, 500);
-  EXPECT_EQ(menu.getNumber(K::DashM), 0);
 
   menu.setNumber(K::DashM, -12);
   EXPECT_EQ(store.getString(K::DashM), "-12");
   menu.setNumber(K::DashM, int64_t{INT_MAX} + 10);
   EXPECT_EQ(store.getString(K::DashM), "2147483647");
+}
+
+// Gold, cars and the record are what the player earned: stored in another
+// type or form they are still read as the number they plainly are, and what
+// cannot be read is kept aside before the next payout writes over it.
+TEST(CorePrefs, ProgressNumbersInAnotherFormAreReadOrKeptAside) {
+  using Kind = engine::StoredPref::Kind;
+  auto value = [](int type, Kind kind, int64_t i, double d, std::string t) {
+    engine::StoredPref v;
+    v.type = type;
+    v.kind = kind;
+    v.integer = i;
+    v.real = d;
+    v.text = std::move(t);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    engine::StoredPref stored;
+    int expected;  // -1: unreadable, the default 0 with a warning
+  } cases[] = {
+      {"int", value(0, Kind::Integer, 5000, 0, ""), 5000},
+      {"text type holding an integer", value(2, Kind::Integer, 5000, 0, ""), 5000},
+      {"float with no fraction", value(1, Kind::Real, 0, 5000.0, ""), 5000},
+      {"text of a float", value(2, Kind::Text, 0, 0, "5000.0"), 5000},
+      {"text with an exponent", value(2, Kind::Text, 0, 0, "5e3"), 5000},
+      {"int beyond 32 bits", value(0, Kind::Integer, int64_t{1} << 40, 0, ""), INT_MAX},
+      {"float with a fraction", value(1, Kind::Real, 0, 5000.5, ""), -1},
+      {"text of a fraction", value(2, Kind::Text, 0, 0, "5e-1"), -1},
+      {"text in hex", value(2, Kind::Text, 0, 0, "0x1388"), -1},
+      {"text of infinity", value(2, Kind::Text, 0, 0, "inf"), -1},
+      {"blob", value(2, Kind::Blob, 0, 0, "5000"), -1},
+      {"null", value(2, Kind::Null, 0, 0, ""), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Prefs store;
+    GamePrefs round(store, PrefReader::RoundController);
+    store.setStored(K::DashM, c.stored);
+    engine::LogCapture log;
+    const int read = round.getNumber(K::DashM);
+    round.getNumber(K::DashM);
+    // The payout of a game that earned 299.
+    round.setNumber(K::DashM, static_cast<int64_t>(read) + 299);
+    if (c.expected >= 0) {
+      EXPECT_EQ(read, c.expected);
+      EXPECT_EQ(store.keys(), std::vector<std::string>{K::DashM});
+      EXPECT_EQ(log.lines().size(), c.expected == INT_MAX ? 1u : 0u);
+      continue;
+    }
+    EXPECT_EQ(read, 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const auto keys = store.keys();
+    ASSERT_EQ(keys.size(), 2u);
+    const std::string& aside = keys[1];
+    EXPECT_EQ(aside.rfind("DashM.unreadable-", 0), 0u) << aside;
+    EXPECT_NE(log.lines()[0].text.find(aside), std::string::npos) << log.lines()[0].text;
+    const auto kept = store.stored(aside);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->type, c.stored.type);
+    EXPECT_EQ(kept->kind, c.stored.kind);
+    EXPECT_EQ(kept->text, c.stored.text);
+    EXPECT_EQ(kept->real, c.stored.real);
+    EXPECT_EQ(store.getString(K::DashM), "299");
+  }
+
+  // A value set aside once is not copied again by later reads or starts.
+  engine::Prefs store;
+  GamePrefs menu(store, PrefReader::MainMenu);
+  store.setString(K::DashP, "lots");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(menu.getNumber(K::DashP), 9);
+  store.setString(K::RecordP, "1.5");
+  EXPECT_EQ(menu.getNumber(K::RecordP), 0);
+  EXPECT_EQ(store.keys().size(), 4u);
+  EXPECT_TRUE(store.hasKey(K::DashP));
 }
 
 TEST(CorePrefs, OwnedListsAppendAndSplit) {

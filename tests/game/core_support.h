@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "engine/data/files.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
 #include "game/core/player_data_handler.h"
 #include "game/core/register_core.h"
 #include "game/core/save_file.h"

@@ -3,8 +3,8 @@
 // every expectation is a whole number of steps.
 #include <gtest/gtest.h>
 
+#include "engine/runtime/runtime.h"
 #include "engine/scene/contact.h"
-#include "engine/scene/runtime.h"
 #include "game/effects/generic_move.h"
 #include "game/hero/magnet.h"
 

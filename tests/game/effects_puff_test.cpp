@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/effects/activate_puff.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/input/input.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/effects/screen_effect.h"

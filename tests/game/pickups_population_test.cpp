@@ -9,7 +9,7 @@
 
 #include "engine/data/random.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/round/game_play_manager.h"

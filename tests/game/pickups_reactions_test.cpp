@@ -10,9 +10,9 @@
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/contact.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
@@ -51,7 +51,8 @@ class Flight : public ::testing::Test {
   void SetUp() override {
     registerEffectsComponents(registry());
     levelSelect::currentLevel = levelSelect::kWallLevel;
-    PlayGames::setRuntime(&rt);
+    PlayGames::connect(rt, GameServiceIds::fromFile(std::filesystem::path(TOYLAUNCH_ASSET_DIR) /
+                                                    GameServiceIds::kFile));
     off.setActive(false);
 
     auto& gmObj = s.createObject("GamePlayManager", &off);
@@ -116,7 +117,6 @@ class Flight : public ::testing::Test {
     rt.frame(kStep);  // the screen effect builds its pool
   }
   void TearDown() override {
-    PlayGames::setRuntime(nullptr);
     levelSelect::currentLevel.clear();
   }
 
@@ -154,7 +154,9 @@ class Flight : public ::testing::Test {
       if (slot->picture == picture && slot->enabled()) return true;
     return false;
   }
-  int reports(const std::string& kind, const std::string& id) {
+  // Requests of this kind for this constant, under the runtime's id for it.
+  int reports(const std::string& kind, std::string_view name) {
+    const std::string& id = (*PlayGames::ids(rt))[name];
     const auto& all = rt.services().games().requests();
     return static_cast<int>(
         std::count_if(all.begin(), all.end(), [&](const GameRequest& r) { return r.kind == kind && r.id == id; }));

@@ -1,14 +1,19 @@
 // The mode switch of the game scene, pause, the joystick's modes, stored
-// indices that name nothing, and the game-service reports.
+// indices that name nothing, the game-service reports and the round events.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/data/log.h"
+#include "engine/scene/errors.h"
 #include "engine/platform/services.h"
 #include "engine/scene/scene.h"
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_controller.h"
+#include "game/report.h"
 #include "game/services/gpgs_ids.h"
+#include "game/services/play_games.h"
 #include "wall_fixture.h"
 
 using wallfixture::Room;
@@ -106,24 +111,27 @@ TEST(StoredChoices, IndicesThatNameNoCarOrHeroFallBackToTheFirst) {
   EXPECT_EQ(room.rt->errorsCaught(), 0);
 }
 
-TEST(GameService, ReportsGoOutUnderTheConfiguredIds) {
-  Room room;
-  room.load();
-  game::GPGSIds::resetToDefaults();
-  const nlohmann::json ids = {{"achievement_old_wall", "CgkI-old-wall"},
-                              {"leaderboard_hit_the_wall", "CgkI-board"},
-                              {"achievement_nonsense", "x"},
-                              {"achievement_luck_strike", 5}};
-  engine::LogCapture log;
-  EXPECT_EQ(game::GPGSIds::configure(ids, "ids.json"), 2);
-  EXPECT_TRUE(log.containsSubstring("ids.json: \"achievement_nonsense\" is not a game service id"));
-  EXPECT_TRUE(log.containsSubstring("ids.json: \"achievement_luck_strike\" must be a non-empty string"));
-  game::PlayGames::IncrementAchivement(game::GPGSIds::achievement_old_wall, 1);
-  game::PlayGames::UnlockAchivement(game::GPGSIds::achievement_luck_strike);
-  game::PlayGames::addScore(game::GPGSIds::leaderboard_hit_the_wall, 1234567890123LL);
-  const auto& reqs = room.rt->services().games().requests();
-  ASSERT_GE(reqs.size(), 3u);
-  const auto* r = &reqs[reqs.size() - 3];
+namespace {
+// Every constant under its own name, with some replaced.
+nlohmann::json idTable(const nlohmann::json& changes = nlohmann::json::object()) {
+  nlohmann::json ids = nlohmann::json::object();
+  for (auto name : game::GPGSIds::names) ids[std::string(name)] = std::string(name);
+  ids.update(changes);
+  return ids;
+}
+}  // namespace
+
+TEST(GameService, ReportsGoOutUnderTheRuntimesIds) {
+  engine::Runtime rt;
+  game::PlayGames::connect(rt, game::GameServiceIds::fromJson(
+                                   idTable({{"achievement_old_wall", "CgkI-old-wall"},
+                                            {"leaderboard_hit_the_wall", "CgkI-board"}}),
+                                   "ids.json"));
+  game::PlayGames::IncrementAchivement(rt, game::GPGSIds::achievement_old_wall, 1);
+  game::PlayGames::UnlockAchivement(rt, game::GPGSIds::achievement_luck_strike);
+  game::PlayGames::addScore(rt, game::GPGSIds::leaderboard_hit_the_wall, 1234567890123LL);
+  const auto& r = rt.services().games().requests();
+  ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].kind, "increment");
   EXPECT_EQ(r[0].id, "CgkI-old-wall");
   EXPECT_EQ(r[0].value, 1);
@@ -133,15 +141,81 @@ TEST(GameService, ReportsGoOutUnderTheConfiguredIds) {
   EXPECT_EQ(r[2].kind, "score");
   EXPECT_EQ(r[2].id, "CgkI-board");
   EXPECT_EQ(r[2].value, 1234567890123.0);
-  game::GPGSIds::resetToDefaults();
-  EXPECT_EQ(game::GPGSIds::achievement_old_wall, "achievement_old_wall");
-  EXPECT_EQ(game::GPGSIds::names().size(), 37u);
+  // The table is read once: a second one would change ids under a running game.
+  EXPECT_THROW(game::PlayGames::connect(rt, game::GameServiceIds::fromJson(idTable(), "again.json")),
+               std::logic_error);
 }
 
-TEST(GameService, WithoutAServiceReportsAreDroppedQuietly) {
-  game::PlayGames::setRuntime(nullptr);
+TEST(GameService, TheShippedTableHasEveryConstantOnce) {
+  const auto ids = game::GameServiceIds::fromFile(std::filesystem::path(TOYLAUNCH_ASSET_DIR) /
+                                                  game::GameServiceIds::kFile);
+  ASSERT_EQ(ids.all().size(), game::GPGSIds::names.size());
+  EXPECT_EQ(game::GPGSIds::names.size(), 37u);
+  // The ids the stored achievements and the reports go by.
+  for (auto name : game::GPGSIds::names) EXPECT_EQ(ids[name], name);
+}
+
+TEST(GameService, ABadTableIsRefusedNamingTheFileAndTheEntry) {
+  nlohmann::json noOldWall = idTable();
+  noOldWall.erase("achievement_old_wall");
+  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+      {nlohmann::json::array(), "ids.json: /: game service ids must be a JSON object"},
+      {idTable({{"achievement_nonsense", "x"}}), "ids.json: /achievement_nonsense: not a game service constant"},
+      {idTable({{"achievement_luck_strike", 5}}), "ids.json: /achievement_luck_strike: the id must be a non-empty"},
+      {idTable({{"achievement_luck_strike", ""}}), "ids.json: /achievement_luck_strike: the id must be a non-empty"},
+      {noOldWall, "ids.json: /achievement_old_wall: missing"},
+  };
+  for (const auto& [table, message] : cases) {
+    try {
+      game::GameServiceIds::fromJson(table, "ids.json");
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+  const auto nowhere = std::filesystem::temp_directory_path() / "toylaunch-no-such-folder" / "game_services.json";
+  try {
+    game::GameServiceIds::fromFile(nowhere);
+    ADD_FAILURE() << "a missing file was accepted";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(nowhere.string()), std::string::npos) << e.what();
+  }
+}
+
+TEST(GameService, ARuntimeWithoutIdsDropsReportsWithAWarning) {
+  engine::Runtime rt;
   engine::LogCapture log;
-  game::PlayGames::UnlockAchivement(game::GPGSIds::achievement_luck_strike);
-  game::PlayGames::IncrementAchivement(game::GPGSIds::achievement_old_wall, 1);
+  game::PlayGames::UnlockAchivement(rt, game::GPGSIds::achievement_luck_strike);
+  EXPECT_TRUE(rt.services().games().requests().empty());
   EXPECT_EQ(log.count("no game service: reports are dropped"), 1);
+}
+
+TEST(RoundEvents, TheReportAndOtherListenersHearTheSameThrows) {
+  Room room;
+  room.load();
+  auto& events = *game::RoundEvents::of(*room.rt);
+  std::vector<int> heard;
+  std::optional<game::GameReport> report(std::in_place, *room.rt, 1);
+  report->beginGame();
+  const int sub = events.subscribeThrowSummary(
+      [&](const game::gamePlayManager&, const game::ThrowRecord& t) { heard.push_back(t.roundScore); });
+  int overs = 0;
+  const int overSub =
+      events.subscribeGameOver([&](const game::gamePlayManager&, const game::GameOverRecord&) { ++overs; });
+  events.throwSummed(room.gm(), game::ThrowRecord{.roundScore = 10});
+  events.unsubscribe(sub);
+  events.throwSummed(room.gm(), game::ThrowRecord{.roundScore = 20});
+  events.gameOver(room.gm(), game::GameOverRecord{.totalScore = 30});
+  EXPECT_EQ(heard, std::vector<int>{10});
+  EXPECT_EQ(overs, 1);
+  ASSERT_EQ(report->games().size(), 1u);
+  ASSERT_EQ(report->games()[0].throws.size(), 2u);
+  EXPECT_EQ(report->games()[0].throws[1].roundScore, 20);
+  EXPECT_TRUE(report->games()[0].over);
+  // A report that is gone no longer listens.
+  report.reset();
+  events.throwSummed(room.gm(), game::ThrowRecord{});
+  events.gameOver(room.gm(), game::GameOverRecord{});
+  EXPECT_EQ(overs, 2);
+  events.unsubscribe(overSub);
 }

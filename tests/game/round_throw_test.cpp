@@ -134,11 +134,11 @@ TEST(FlightEnd, TheFloorEndsTheFlightFourSecondsAfterTheLandingAndStopsTheFlyTim
   const float flyAtLanding = col->flyTime;
   EXPECT_TRUE(hero.torso->component<engine::Rigidbody>().isKinematic);
   float flyTime = -1;
-  game::gamePlayManager::onThrowSummary = [&](const game::gamePlayManager&, const game::ThrowRecord& t) {
-    flyTime = t.flyTime;
-  };
+  auto& events = *game::RoundEvents::of(rt);
+  const int sub = events.subscribeThrowSummary(
+      [&](const game::gamePlayManager&, const game::ThrowRecord& t) { flyTime = t.flyTime; });
   ASSERT_TRUE(rt.runUntil([&] { return gm.state == 4; }, 6));
-  game::gamePlayManager::onThrowSummary = nullptr;
+  events.unsubscribe(sub);
   EXPECT_NEAR(rt.clock().time() - landed, 4.0, 0.05);
   EXPECT_FLOAT_EQ(flyTime, flyAtLanding);
   EXPECT_EQ(gm.attempt, 4);

@@ -15,11 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/prefs.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "game/app_support.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
-#include "game/services/play_games.h"
+#include "game/services/gpgs_ids.h"
 
 namespace wallfixture {
 
@@ -268,6 +268,10 @@ class Room {
              ("toylaunch-wall-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++))) {
     std::filesystem::create_directories(dir_ / "scenes");
     std::ofstream(dir_ / "scenes" / "game.json") << scene(opt).dump(1);
+    // The game's own service ids: bootGame reads them from the assets folder.
+    std::filesystem::create_directories(dir_ / "config");
+    std::filesystem::copy_file(std::filesystem::path(TOYLAUNCH_ASSET_DIR) / game::GameServiceIds::kFile,
+                               dir_ / game::GameServiceIds::kFile);
     engine::RuntimeConfig cfg;
     cfg.assetDir = dir_;
     cfg.seed = seed;
@@ -277,7 +281,6 @@ class Room {
     game::prepareWallGame(rt->prefs(), car, hero);
   }
   ~Room() {
-    game::PlayGames::setRuntime(nullptr);
     rt.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

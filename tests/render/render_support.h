@@ -14,8 +14,8 @@
 #include "engine/data/log.h"
 #include "engine/media/media.h"
 #include "engine/media/render.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
 

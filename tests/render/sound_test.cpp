@@ -10,7 +10,7 @@
 #include "engine/front/synth.h"
 #include "engine/media/clips.h"
 #include "engine/media/media.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;

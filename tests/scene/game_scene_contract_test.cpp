@@ -14,7 +14,7 @@
 #include "engine/media/media.h"
 #include "engine/media/render.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"

@@ -1,6 +1,9 @@
-#include "engine/scene/engine_components.h"
+#include "engine/runtime/engine_components.h"
 
+#include "engine/media/media.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 

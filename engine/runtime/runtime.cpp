@@ -1,4 +1,4 @@
-#include "engine/scene/runtime.h"
+#include "engine/runtime/runtime.h"
 
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "engine/media/media.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/services.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_file.h"
@@ -18,21 +19,20 @@
 namespace engine {
 
 Runtime::Runtime(RuntimeConfig config)
-    : config_(std::move(config)), screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
+    : SceneHost(config.screenWidth, config.screenHeight), config_(std::move(config)) {
   registerEngineComponents();
   Random::seed(config_.seed);
   tweens_ = std::make_unique<TweenSystem>(&clock_);
   input_ = std::make_unique<Input>();
-  ui_ = std::make_unique<UiSystem>(*this);
+  ui_ = std::make_unique<UiSystem>(*this, *input_);
   media_ = std::make_unique<MediaSystem>(*this);
+  attachSystem(*ui_);
+  attachSystem(*media_);
   assets_ = std::make_unique<Assets>(config_.assetDir);
   SandboxConfig sandbox;
   if (!config_.dataDir.empty()) sandbox.database = config_.dataDir / "gameservice.sqlite3";
   addSystem(std::make_unique<Services>(*this, sandbox));
   installPhysics(*this);
-  scheduler_.setGuard([this](Component* c, const std::string& name, const std::function<void()>& fn) {
-    guarded(c, name.c_str(), fn);
-  });
 }
 
 Runtime::~Runtime() {
@@ -41,6 +41,7 @@ Runtime::~Runtime() {
   unloadScene();
   scheduler_.clear();
   systemOrder_.clear();
+  attached_.clear();
   systems_.clear();
 }
 
@@ -184,25 +185,20 @@ void Runtime::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (scene_) scene_->broadcastPause(paused);
+  // A pause is a chance to save what a full disk refused earlier.
+  if (prefs_) prefs_->retryPendingWrites();
 }
 
 void Runtime::quit() {
   if (quitRequested_) return;
   if (scene_) scene_->broadcastQuit();
+  if (prefs_) prefs_->retryPendingWrites();
   quitRequested_ = true;
 }
 
 void Runtime::openUrl(const std::string& url) {
   openedUrls_.push_back(url);
   Log::info("open link " + url);
-}
-
-void Runtime::reportError(const Component* c, const char* what, const std::exception& e) {
-  ++errors_;
-  std::string where = c ? c->typeName() + "." + what + " on " + c->gameObject().path() : std::string(what);
-  const std::string key = where + "|" + e.what();
-  const int n = ++errorCounts_[key];
-  if (n <= 3) Log::error("error in " + where + ": " + e.what() + (n == 3 ? " (further repeats not logged)" : ""));
 }
 
 }  // namespace engine

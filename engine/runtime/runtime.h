@@ -5,17 +5,15 @@
 //   contact events), starts, update, scheduled calls, tweens, lateUpdate,
 //   media (cameras, particles, sound state), end of frame (destruction,
 //   scene loads), draw.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
-#include "engine/scene/scene.h"
-#include "engine/time/clock.h"
-#include "engine/time/scheduler.h"
+#include "engine/scene/host.h"
 
 namespace engine {
 
@@ -26,19 +24,6 @@ class MediaSystem;
 class Prefs;
 class Services;
 class Assets;
-
-// A subsystem that plugs into the frame. Physics, UI routing, media and the
-// platform services are systems; the front end adds its own.
-class System {
- public:
-  virtual ~System() = default;
-  virtual void beginFrame() {}                  // after input was gathered
-  virtual void fixedStep(double dt) {}          // after every fixedUpdate pass
-  virtual void afterLateUpdate(double dt) {}    // after lateUpdate
-  virtual void endOfFrame() {}                  // after destruction, before a scene load
-  virtual void sceneUnloading(Scene&) {}        // the old scene is about to go
-  virtual void sceneReady(Scene&) {}            // a new scene is built, before awake
-};
 
 struct RuntimeConfig {
   std::filesystem::path assetDir;   // read-only data (scenes, prefabs, texts)
@@ -55,19 +40,15 @@ struct SceneEntry {
   std::string file;   // relative to assetDir/scenes
 };
 
-class Runtime {
+// The engine's one SceneHost: it builds the subsystems and drives them.
+class Runtime : public SceneHost {
  public:
   explicit Runtime(RuntimeConfig config = {});
   ~Runtime();
-  Runtime(const Runtime&) = delete;
-  Runtime& operator=(const Runtime&) = delete;
 
   const RuntimeConfig& config() const { return config_; }
 
-  // --- subsystems ---
-  Clock& clock() { return clock_; }
-  const Clock& clock() const { return clock_; }
-  Scheduler& scheduler() { return scheduler_; }
+  // --- subsystems (clock, scheduler and systems: see SceneHost) ---
   TweenSystem& tweens() { return *tweens_; }
   Input& input() { return *input_; }
   UiSystem& ui() { return *ui_; }
@@ -75,22 +56,8 @@ class Runtime {
   Prefs& prefs();
   Services& services();
   Assets& assets() { return *assets_; }
-  template <class T>
-  T* system() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
-  }
-  template <class T>
-  T& addSystem(std::unique_ptr<T> s) {
-    T& ref = *s;
-    systemOrder_.push_back(s.get());
-    systems_[std::type_index(typeid(T))] = std::move(s);
-    return ref;
-  }
 
   // --- scenes ---
-  Scene& scene() { return *scene_; }
-  bool hasScene() const { return scene_ != nullptr; }
   void setSceneTable(std::vector<SceneEntry> table) { sceneTable_ = std::move(table); }
   const std::vector<SceneEntry>& sceneTable() const { return sceneTable_; }
   // Takes effect at the end of the frame (or at once with loadSceneNow).
@@ -120,35 +87,16 @@ class Runtime {
   void setRenderHook(std::function<void()> fn) { render_ = std::move(fn); }
 
   // --- screen and device ---
-  int screenWidth() const { return screenW_; }
-  int screenHeight() const { return screenH_; }
-  void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
   int qualityLevel() const { return quality_; }
   void setQualityLevel(int q) { quality_ = q; }
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
-
-  // Runs fn, logging (not propagating) any exception as coming from `what`.
-  template <class F>
-  void guard(const Component* c, const char* what, F&& fn) {
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      reportError(c, what, e);
-    }
-  }
-  void guarded(const Component* c, const char* what, const std::function<void()>& fn) { guard(c, what, fn); }
-  void reportError(const Component* c, const char* what, const std::exception& e);
-  // Exceptions caught by guarded() so far (tests assert on it).
-  int errorsCaught() const { return errors_; }
 
  private:
   void finishSceneLoad(std::unique_ptr<Scene> next);
   void unloadScene();
 
   RuntimeConfig config_;
-  Clock clock_;
-  Scheduler scheduler_;
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<UiSystem> ui_;
@@ -156,9 +104,6 @@ class Runtime {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<Assets> assets_;
-  std::map<std::type_index, std::unique_ptr<System>> systems_;
-  std::vector<System*> systemOrder_;
-  std::unique_ptr<Scene> scene_;
   std::vector<SceneEntry> sceneTable_;
   int pendingLoad_ = -1;
   std::filesystem::path pendingFile_;
@@ -166,13 +111,10 @@ class Runtime {
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedSubs_;
   int nextSubId_ = 1;
   std::function<void()> render_;
-  int screenW_, screenH_;
   int quality_ = 1;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
   bool paused_ = false;
-  int errors_ = 0;
-  std::map<std::string, int> errorCounts_;
 };
 
 }  // namespace engine
