@@ -19,7 +19,9 @@ namespace {
 constexpr float kTorsoAbove = 0.6f;
 }  // namespace
 
-BowlingBot::BowlingBot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 11) {}
+BowlingBot::BowlingBot(const BotStyle& s) : style_(s), rng_(s.seed * 0x9E3779B97F4A7C15ull + 11) {
+  hand_ = std::bernoulli_distribution(0.5)(rng_) ? 1.0f : -1.0f;
+}
 
 void BowlingBot::operator()(engine::Runtime& rt, engine::InputEvents& out) {
   if (!rt.hasScene()) return;
@@ -80,10 +82,14 @@ void BowlingBot::lookAround(engine::Runtime& rt) {
 
 void BowlingBot::readRack(gamePlayManagerBowling& gm) {
   float x = 0, n = 0, front = -1e9f, top = -1e9f;
+  const engine::GameObject* head = nullptr;
   const auto take = [&](const engine::GameObject& p) {
     x += p.position().x;
     n += 1;
-    front = std::max(front, p.position().z);
+    if (p.position().z > front) {
+      front = p.position().z;
+      head = &p;
+    }
     if (auto* c = p.getComponent<engine::CapsuleCollider>()) {
       const float h = std::max(c->height, 2 * c->radius) * 0.5f * p.lossyScale().y;
       top = std::max(top, p.transformPoint(c->center).y + h);
@@ -94,13 +100,24 @@ void BowlingBot::readRack(gamePlayManagerBowling& gm) {
   // the pins still standing are the ones the throw is for
   for (auto& p : gm.pins)
     if (p && p->activeInHierarchy()) take(*p);
-  if (n == 0)
+  const bool standing = n > 0;
+  if (!standing)
     for (auto& p : gm.pins)
       if (p) take(*p);
   if (n == 0) return;
   rackX_ = x / n;
   headZ_ = front;
   pinTop_ = top;
+  // With the head pin up, a player rolls into the pocket: between it and a
+  // pin of the row behind, on the side of the hand, which carries the rack
+  // over far more often than a hit on the nose.
+  if (standing && n >= 3 && head) {
+    float beside = 1e9f;
+    for (auto& p : gm.pins)
+      if (p && p->activeInHierarchy() && p->position().z < front - 0.5f)
+        beside = std::min(beside, std::abs(p->position().x - head->position().x));
+    if (beside < 1e8f) rackX_ = head->position().x + hand_ * beside * 0.5f;
+  }
 }
 
 Forces BowlingBot::forcesOn(const HeroModel& h) const {

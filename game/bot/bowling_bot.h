@@ -2,8 +2,8 @@
 // The bowling half of the autoplay bot: it lines the car up with the rack,
 // holds in the slow area until the throw will land a little short of the
 // head pin and roll in low, and in the air (and rolling down the lane) steers
-// the hero at the middle of the standing pins, diving when it would sail over
-// them. The road itself (start tap, drive, throw, summary) is the one both
+// the hero into the pocket beside the head pin (or at the middle of what a
+// first throw left standing), diving when it would sail over the pins. The road itself (start tap, drive, throw, summary) is the one both
 // modes share (bot_play.h). makeAutoplayBot hands the bowling mode to it.
 #include <memory>
 #include <random>
@@ -50,7 +50,8 @@ class BowlingBot {
   engine::Ref<gamePlayManagerBowling> manager_;
   float slowStart_ = 45;
   float laneY_ = 0;      // the lane's top
-  float rackX_ = -40;    // the middle of the standing pins
+  float rackX_ = -40;    // where the throw goes: the pocket, or the middle of what stands
+  float hand_ = 1;       // the pocket's side
   float headZ_ = -100;   // the front of the rack
   float pinTop_ = 3;
   float carHalfLength_ = 1.1f;
