@@ -362,10 +362,14 @@ TEST_F(GameSceneFile, BowlingContent) {
   int bowlingAreas = 0;
   for (GameObject* area : allTagged("SlowArea")) bowlingAreas += std::abs(area->position().x - start.x) < 5.0f;
   EXPECT_EQ(bowlingAreas, 1);
+  // The lane and the approach come into the world with the controller: in
+  // the wall mode they are not there at all.
   bool laneFloor = false;
   for (GameObject* o : allTagged("BowlingFloor"))
-    laneFloor |= o->getComponent<engine::BoxCollider>() != nullptr && o->activeInHierarchy();
+    laneFloor |= o->getComponent<engine::BoxCollider>() != nullptr && o->parent() == holder;
   EXPECT_TRUE(laneFloor);
+  for (GameObject* area : allTagged("SlowArea"))
+    if (area->position().x < -4.0f) EXPECT_EQ(area->parent(), holder) << area->path();
 
   // Ten pins under BowlingPins, switched on by the controller.
   GameObject* rack = gm->BowlingPins.get();

@@ -215,6 +215,17 @@ def train():
     return t
 
 
+def lane_set():
+    """The approach, the slow area, the lane and the pit: children of the
+    bowling controller's object, so they are in the world only when that mode
+    is on. Present in the wall mode, even far from any flight, they changed
+    the order in which the physics world meets its bodies, and with it the
+    wall's flights."""
+    return [approach(), slow_area()] + lane() + [pit()]
+
+
 def content():
-    """Top-level objects of the bowling half, in scene order."""
-    return [approach(), slow_area()] + lane() + [pit(), pins()] + look_points() + [train()]
+    """Top-level objects of the bowling half, in scene order: the rack and
+    the train wait inactive, the points the controller looks up have no
+    body and no look."""
+    return [pins()] + look_points() + [train()]

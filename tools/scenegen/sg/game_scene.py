@@ -95,7 +95,7 @@ def build(game_fields):
         carResetPosition=list(G.car_start()))]))
 
     # The bowling round controller, the other mode LevelSelect may switch on.
-    objects.append(Obj("GamePlayManagerBowling", active=False, components=[g(
+    objects.append(Obj("GamePlayManagerBowling", active=False, children=bowling.lane_set(), components=[g(
         "gamePlayManagerBowling", imgCarAmount="/Canvas/pnlGameOver/imgCarAmount",
         imgGoldAmount="/Canvas/pnlGameOver/imgGoldAmount", analogJoystick="/JoystickCanvas/Joystick",
         joystickCanvas="/JoystickCanvas", cam0="/cam0", cam1="/cam1", cam2="/cam2", cam3="/cam3", cam4="/cam4",

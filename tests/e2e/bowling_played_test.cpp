@@ -1,0 +1,77 @@
+// Bowling played as a player plays it: a tap and the finger held down to
+// drive, held on in the slow area to raise the angle, lifted to throw; the
+// pins fall by the physics of the scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/bowling_support.h"
+
+using bowlinge2e::Game;
+
+namespace {
+
+struct Throw {
+  std::string notif;
+  int pinsStanding = 0;
+  int state = 0;
+};
+
+// Plays throws until the game is over, holding the finger `hold` seconds in
+// the slow area each time; the summary is left to go by itself.
+std::vector<Throw> playByFinger(Game& g, double hold, int limit = 10) {
+  std::vector<Throw> out;
+  auto& gm = g.gm();
+  for (int t = 0; t < limit && !gm.gameOver; ++t) {
+    if (!g.runUntil([&] { return gm.state == 0 && gm.canPlay && !gm.paused; }, 20)) break;
+    g.rt->frame();
+    g.finger(true);
+    if (!g.runUntil([&] { return gm.state == 2; }, 10)) break;
+    g.run(hold);
+    g.finger(false);
+    const int attempts = gm.attempt;
+    if (!g.runUntil([&] { return gm.attempt < attempts; }, 25)) break;
+    out.push_back({gm.txtNotif->text, g.standing(), gm.state});
+  }
+  return out;
+}
+
+TEST(BowlingPlayed, FourThrowsByFingerMakeTwoFramesAndAGameOver) {
+  Game g;
+  const auto throws = playByFinger(g, 1.2);
+  auto& gm = g.gm();
+  ASSERT_EQ(throws.size(), 4u);
+  for (size_t i = 0; i < throws.size(); ++i) {
+    const std::string& n = throws[i].notif;
+    EXPECT_TRUE(n == "FAIL !!" || n.find(" PINS") != std::string::npos || n.find("Points") != std::string::npos)
+        << i << ": " << n;
+  }
+  EXPECT_EQ(throws[0].state, 0) << "after the first throw of a frame the start waits at once";
+  EXPECT_LT(throws[0].pinsStanding, 10) << "a good throw knocks pins, and they are gone at its end";
+  EXPECT_NE(throws[0].notif.find(" PINS"), std::string::npos);
+  EXPECT_EQ(throws[1].pinsStanding, 10) << "the rack is set up again after a frame";
+  EXPECT_TRUE(gm.gameOver);
+  EXPECT_TRUE(gm.pnlGameOver->activeInHierarchy());
+  game::GamePrefs prefs(g.rt->prefs());
+  EXPECT_EQ(prefs.getNumber(game::PrefKeys::DashM), gm.totalGoldCoins);
+  EXPECT_NE(gm.txtFinal->text.find("Score : <color=#ffff00>" + std::to_string(gm.totalScore)), std::string::npos);
+  g.run(3.5);
+  EXPECT_EQ(g.requestsOf("score", "leaderboard_roll_the_doll"), 1);
+}
+
+// The lane's numbers make a skill curve: a throw let go at once knocks
+// nothing or little, a good one most of the rack.
+TEST(BowlingPlayed, DISABLED_HoldTable) {
+  for (double hold : {0.0, 0.3, 0.6, 0.9, 1.2, 1.5, 2.0, 2.5}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      Game g(0, 0, seed);
+      auto& gm = g.gm();
+      std::string line;
+      for (auto& t : playByFinger(g, hold)) line += "[" + t.notif + "|" + std::to_string(t.pinsStanding) + "] ";
+      std::printf("hold %.1f seed %d: %s total %d\n", hold, static_cast<int>(seed), line.c_str(), gm.totalScore);
+    }
+  }
+}
+
+}  // namespace
