@@ -385,6 +385,9 @@ void gamePlayManagerBowling::loadMainMenu() {
     }
   }
   engine::Log::warning("the main menu scene is not there; staying in the game");
+  // The menu button hid the panel first; a player left paused behind no
+  // panel could never start again.
+  if (paused) show(pnlPause, true);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/bowling_support.h"
+#include "engine/data/log.h"
 
 using bowlinge2e::Game;
 
@@ -72,6 +73,48 @@ TEST(BowlingPlayed, DISABLED_HoldTable) {
       std::printf("hold %.1f seed %d: %s total %d\n", hold, static_cast<int>(seed), line.c_str(), gm.totalScore);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+void click(Game& g, const std::string& path) {
+  g.object(path).component<engine::Button>().onClick.invoke(*g.rt);
+}
+
+// Pause button 2 pauses this mode and shows its own card; the card's resume
+// is the toggle, so the next start tap is taken; its menu button, with no
+// menu scene in this build, logs and leaves the player paused in front of
+// the panel instead of ending the run.
+TEST(BowlingPause, TheBowlingCardResumesAndItsMenuButtonStaysWithoutAMenu) {
+  Game g;
+  auto& gm = g.gm();
+  ASSERT_TRUE(g.runUntil([&] { return gm.canPlay && gm.state == 0; }, 10));
+  EXPECT_TRUE(g.shown("/Canvas/btnPauseBowling"));
+  EXPECT_FALSE(g.shown("/Canvas/btnPause"));
+
+  click(g, "/Canvas/btnPauseBowling");
+  EXPECT_TRUE(gm.paused);
+  EXPECT_TRUE(g.shown("/Canvas/pnlPause/PauseCardBowling"));
+  EXPECT_FALSE(g.shown("/Canvas/pnlPause/PauseCard"));
+  click(g, "/Canvas/pnlPause/PauseCardBowling/btnResume");
+  EXPECT_FALSE(gm.paused);
+  EXPECT_FALSE(g.shown("/Canvas/pnlPause"));
+  g.rt->frame();
+  g.finger(true);
+  EXPECT_TRUE(g.runUntil([&] { return gm.state == 1; }, 1)) << "the start tap is taken after resume";
+  g.finger(false);
+
+  click(g, "/Canvas/btnPauseBowling");
+  ASSERT_TRUE(gm.paused);
+  engine::LogCapture log;
+  const int loads = g.rt->sceneLoads();
+  click(g, "/Canvas/pnlPause/PauseCardBowling/btnMenu");
+  g.rt->frame();
+  EXPECT_EQ(g.rt->sceneLoads(), loads);
+  EXPECT_TRUE(log.containsSubstring("main menu scene is not there"));
+  EXPECT_TRUE(g.shown("/Canvas/pnlPause")) << "still paused, so the panel stays";
 }
 
 }  // namespace
