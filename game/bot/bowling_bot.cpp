@@ -155,17 +155,14 @@ float BowlingBot::chooseAngle(gamePlayManagerBowling& gm) {
   const float lean = cc.carRotation * tuning::kThrowLeanFactor;
   float best = -1, bestCost = 1e9f;
   for (float target = std::max(gm.throwAngle + 0.5f, 3.0f); target <= tuning::kMaxThrowAngle + 0.49f;
-       target += 0.5f) {
+       target += 0.25f) {
     const Launch l = launchFor(c, h, ground_, carPos, speed, gm.throwAngle, target, lean);
     flyPath(l.pos, l.vel, l.t, f, path_, 0.04f, l.t + 12.0f);
+    // where it comes down, against the spot in the rack; one that clears the
+    // head pin by far sails over the rest too
+    float cost = std::abs(path_.back().z - (headZ_ - kLandInto));
     Sample at;
-    float cost;
-    if (crossing(path_, headZ_, at)) {
-      // reaches the rack in the air: low is a hit, high sails over
-      cost = at.y <= pinTop_ ? kLandShort * 0.5f : kLandShort + 3.0f * (at.y - pinTop_);
-    } else {
-      cost = std::abs(path_.back().z - headZ_ - kLandShort);
-    }
+    if (crossing(path_, headZ_, at) && at.y > pinTop_ + kOverTop) cost += 3.0f * (at.y - pinTop_ - kOverTop);
     if (cost < bestCost) {
       bestCost = cost;
       best = l.angle;

@@ -1,7 +1,7 @@
 #pragma once
 // The bowling half of the autoplay bot: it lines the car up with the rack,
-// holds in the slow area until the throw will land a little short of the
-// head pin and roll in low, and in the air (and rolling down the lane) steers
+// holds in the slow area until the throw will come down on the front of the
+// rack, and in the air (and rolling down the lane) steers
 // the hero into the pocket beside the head pin (or at the middle of what a
 // first throw left standing), diving when it would sail over the pins. The road itself (start tap, drive, throw, summary) is the one both
 // modes share (bot_play.h). makeAutoplayBot hands the bowling mode to it.
@@ -26,9 +26,15 @@ class BowlingBot {
   explicit BowlingBot(const BotStyle& style);
   void operator()(engine::Runtime& rt, engine::InputEvents& out);
 
-  // How far short of the head pin (along the lane) a throw aims to come
-  // down: the rolling body carries it the rest of the way, low.
-  static constexpr float kLandShort = 6.0f;
+  // Where a throw aims to come down: this far past the head pin on the
+  // bot's picture of the flight, which runs a few units long (the limbs
+  // drag), so the body drops onto the front of the rack and takes it down
+  // from the top. Found with bench_bowling_tuning: 0 (rolling in from the
+  // front) knocks about 6.5 pins a throw, 12 about 8 and a strike in four.
+  static constexpr float kLandInto = 12.0f;
+  // How far above the pins' tops a flight may cross the head pin and still
+  // come down among them.
+  static constexpr float kOverTop = 8.0f;
 
  private:
   void lookAround(engine::Runtime& rt);
