@@ -323,27 +323,8 @@ void gamePlayManagerBowling::createPowerups() {
   show(PU_Life2, false);
 
   if (PU_Mine1) {
-    engine::GameObject& mine = *PU_Mine1;
-    mine.setPosition({draw(-20, -30), 73, draw(-30, -50)});
-    mine.setActive(true);
-    const float drop = static_cast<float>(engine::Random::range(450, 600));
-    engine::GameObject& spider = mine.child(0);
-    engine::GameObject& web = spider.child(0);
-    engine::GameObject& thread = mine.child(1);
-    spider.setLocalPosition({0, 0, 0});
-    thread.setLocalPosition({0, 0, 0});
-    web.setLocalScale(glm::vec3(0.01f));
-    auto& tw = runtime().tweens();
-    engine::TweenParams grow;
-    grow.time = 4;
-    tw.scaleBy(thread, {drop, 0, 0}, grow);
-    engine::TweenParams descend;
-    descend.time = 4;
-    tw.moveBy(spider, {-0.07f * drop, 0, 0}, descend);
-    engine::TweenParams open;
-    open.time = 1;
-    open.delay = 2;
-    tw.scaleTo(web, glm::vec3(1), open);
+    PU_Mine1->setPosition({draw(-20, -30), 73, draw(-30, -50)});
+    dropMine(*PU_Mine1, 0, 450, 600, 4);
   }
 
   if (PU_Rocket1) {

@@ -58,8 +58,6 @@ class gamePlayManager : public engine::Behaviour<gamePlayManager, roundControlle
 
  private:
   engine::Fresh<bool> setUp_;
-  // The authored scale of each mine's thread, taken at the first layout.
-  engine::Fresh<std::vector<glm::vec3>> mineThreadScale_;
 };
 
 }  // namespace game

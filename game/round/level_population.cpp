@@ -79,40 +79,11 @@ void gamePlayManager::createPowerups() {
     double threadTime;
   };
   const MineLayout mines[] = {{PU_Mine1, 43, 57, -40, -90, 4.0}, {PU_Mine2, 10, 27, -45, -80, 5.0}};
-  auto& tweens = runtime().tweens();
   for (size_t m = 0; m < 2; ++m) {
     const MineLayout& l = mines[m];
     if (!l.mine) continue;
-    engine::GameObject& mine = *l.mine;
-    mine.setPosition({draw(l.xa, l.xb), 73, draw(l.za, l.zb)});
-    mine.setActive(true);
-    engine::GameObject& spider = mine.child(0);
-    engine::GameObject& web = spider.child(0);
-    engine::GameObject& thread = mine.child(1);
-    spider.setLocalPosition({0, 0, 0});
-    thread.setLocalPosition({0, 0, 0});
-    web.setLocalScale(glm::vec3(0.01f));
-    // The thread grows by this round's drop from its authored length: left to
-    // grow on from the last round it would hang far below the spider.
-    auto& authored = *mineThreadScale_;
-    if (authored.size() <= m) authored.resize(m + 1, glm::vec3(std::nanf("")));
-    if (std::isnan(authored[m].x)) authored[m] = thread.localScale();
-    tweens.stop(thread);
-    tweens.stop(spider);
-    tweens.stop(web);
-    thread.setLocalScale(authored[m]);
-
-    const float drop = static_cast<float>(Random::range(250, 600));
-    engine::TweenParams grow;
-    grow.time = l.threadTime;
-    tweens.scaleBy(thread, {drop, 0, 0}, grow);
-    engine::TweenParams descend;
-    descend.time = 4.0;
-    tweens.moveBy(spider, {-0.07f * drop, 0, 0}, descend);
-    engine::TweenParams open;
-    open.time = 1.0;
-    open.delay = 2.0;
-    tweens.scaleTo(web, glm::vec3(1), open);
+    l.mine->setPosition({draw(l.xa, l.xb), 73, draw(l.za, l.zb)});
+    dropMine(*l.mine, m, 250, 600, l.threadTime);
   }
 
   place(PU_Rocket1, {draw(30, 45), draw(10, 15), draw(-55, -70)});

@@ -1,9 +1,11 @@
 #include "game/round/round_controller.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
+#include "engine/data/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime/runtime.h"
@@ -339,6 +341,38 @@ void roundController::resetAngle() {
   angleMove->setLocalRotation(glm::quat(1, 0, 0, 0));
   throwAngle = 0;
   showAngleText();
+}
+
+void roundController::dropMine(engine::GameObject& mine, size_t slot, int dropFrom, int dropTo, double threadTime) {
+  mine.setActive(true);
+  engine::GameObject& spider = mine.child(0);
+  engine::GameObject& web = spider.child(0);
+  engine::GameObject& thread = mine.child(1);
+  spider.setLocalPosition({0, 0, 0});
+  thread.setLocalPosition({0, 0, 0});
+  web.setLocalScale(glm::vec3(0.01f));
+  // The thread grows by this round's drop from its authored length: left to
+  // grow on from the last round it would hang far below the spider.
+  auto& authored = *mineThreadScale_;
+  if (authored.size() <= slot) authored.resize(slot + 1, glm::vec3(std::nanf("")));
+  if (std::isnan(authored[slot].x)) authored[slot] = thread.localScale();
+  auto& tweens = runtime().tweens();
+  tweens.stop(thread);
+  tweens.stop(spider);
+  tweens.stop(web);
+  thread.setLocalScale(authored[slot]);
+
+  const float drop = static_cast<float>(engine::Random::range(dropFrom, dropTo));
+  engine::TweenParams grow;
+  grow.time = threadTime;
+  tweens.scaleBy(thread, {drop, 0, 0}, grow);
+  engine::TweenParams descend;
+  descend.time = 4.0;
+  tweens.moveBy(spider, {-0.07f * drop, 0, 0}, descend);
+  engine::TweenParams open;
+  open.time = 1.0;
+  open.delay = 2.0;
+  tweens.scaleTo(web, glm::vec3(1), open);
 }
 
 void roundController::createWaspPath() {

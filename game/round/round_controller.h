@@ -129,6 +129,9 @@ class roundController : public engine::Component {
   void setUpPauseAndCounters();
 
   void showSummaryRows(const SummaryRow (&rows)[5]);
+  // A spider placed for the round drops on its thread, which grows by a
+  // drop drawn from [dropFrom, dropTo) over threadTime, and spins its web.
+  void dropMine(engine::GameObject& mine, size_t slot, int dropFrom, int dropTo, double threadTime);
 
   // --- where the modes differ ---
   // What the next round lays out besides the pick-ups.
@@ -146,6 +149,8 @@ class roundController : public engine::Component {
   virtual void reportGameOver(const GameOverRecord&) {}
 
  private:
+  // The authored scale of each mine's thread, taken at its first drop.
+  engine::Fresh<std::vector<glm::vec3>> mineThreadScale_;
   bool touchedThisFrame() const;
   void showAngleIndicator(bool on);
   void showAngleText();

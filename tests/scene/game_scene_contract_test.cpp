@@ -368,8 +368,11 @@ TEST_F(GameSceneFile, BowlingContent) {
   for (GameObject* o : allTagged("BowlingFloor"))
     laneFloor |= o->getComponent<engine::BoxCollider>() != nullptr && o->parent() == holder;
   EXPECT_TRUE(laneFloor);
-  for (GameObject* area : allTagged("SlowArea"))
-    if (area->position().x < -4.0f) EXPECT_EQ(area->parent(), holder) << area->path();
+  for (GameObject* area : allTagged("SlowArea")) {
+    if (area->position().x < -4.0f) {
+      EXPECT_EQ(area->parent(), holder) << area->path();
+    }
+  }
 
   // Ten pins under BowlingPins, switched on by the controller.
   GameObject* rack = gm->BowlingPins.get();
