@@ -39,6 +39,7 @@ std::string assetDir = TOYLAUNCH_ASSET_DIR;
 struct Throw {
   bool thrown = false;
   float angle = 0, carSpeed = 0, flyTime = 0;
+  bool landed = false;
   float landZ = 0;     // where the torso first came down to the lane, from the head pin (+: short of it)
   bool reached = false;  // the torso got to the head pin
   int pins = 0;
@@ -103,7 +104,7 @@ Throw throwOnce(int car, int hero, double hold, uint64_t seed, bool steer, bool 
         thrownAt = rt.clock().time();
       }
       if (!landed && p.y < lane + 1.2f && rt.clock().time() - thrownAt > 0.4) {
-        landed = true;
+        landed = t.landed = true;
         t.landZ = p.z - head;
       }
       if (p.z <= head + 0.5f) t.reached = true;
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
     const int car = static_cast<int>(carD);
     for (double hold : holds) {
       double fly = 0, angle = 0, speed = 0, pins = 0, land = 0;
-      int thrown = 0, reached = 0, strikes = 0, lo = 10, hi = 0;
+      int thrown = 0, reached = 0, strikes = 0, lo = 10, hi = 0, landed = 0;
       for (int s = 1; s <= seeds; ++s) {
         const Throw t = throwOnce(car, hero, hold, static_cast<uint64_t>(s), steer);
         if (!t.thrown) continue;
@@ -240,16 +241,18 @@ int main(int argc, char** argv) {
         speed += t.carSpeed;
         pins += t.pins;
         land += t.landZ;
+        landed += t.landed;
         reached += t.reached;
         strikes += t.pins == 10;
         lo = std::min(lo, t.pins);
         hi = std::max(hi, t.pins);
       }
       const double n = std::max(1, thrown);
-      char holdText[16] = "bot";
+      char holdText[16] = "bot", landText[32] = "flies past";
       if (hold > 0) std::snprintf(holdText, sizeof holdText, "%.2f", hold);
-      std::printf("| %s | %d %s | %.0f | %.1f | %+.1f | %d/%d | %.2f (%d-%d) | %d | %.2f |\n", holdText, car,
-                  game::carController::kModelNames[car], angle / n, speed / n, land / n, reached, thrown, pins / n, lo,
+      if (landed) std::snprintf(landText, sizeof landText, "%+.1f (%d/%d)", land / landed, landed, thrown);
+      std::printf("| %s | %d %s | %.0f | %.1f | %s | %d/%d | %.2f (%d-%d) | %d | %.2f |\n", holdText, car,
+                  game::carController::kModelNames[car], angle / n, speed / n, landText, reached, thrown, pins / n, lo,
                   hi, strikes, fly / n);
       std::fflush(stdout);
     }
