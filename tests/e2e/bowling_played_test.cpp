@@ -8,6 +8,8 @@
 
 #include "e2e/bowling_support.h"
 #include "engine/data/log.h"
+#include "engine/media/render.h"
+#include "game/hero/man_collisions.h"
 
 using bowlinge2e::Game;
 
@@ -115,6 +117,57 @@ TEST(BowlingPause, TheBowlingCardResumesAndItsMenuButtonStaysWithoutAMenu) {
   EXPECT_EQ(g.rt->sceneLoads(), loads);
   EXPECT_TRUE(log.containsSubstring("main menu scene is not there"));
   EXPECT_TRUE(g.shown("/Canvas/pnlPause")) << "still paused, so the panel stays";
+}
+
+}  // namespace
+
+namespace {
+
+// The hero's handling reaches the bowling controller: a wagon of the train
+// broken in flight counts and is neither drawn nor met again until the next
+// throw mends it; the gold of the flight is added to the frame's gold.
+TEST(BowlingPlayed, TheHeroBreaksAWagonAndBringsItsGoldToTheFrame) {
+  Game g;
+  auto& gm = g.gm();
+  ASSERT_TRUE(g.runUntil([&] { return gm.state == 0 && gm.canPlay; }, 10));
+  gm.goldCoinsCollected = 3;  // as if an earlier flight of the frame had brought them
+  g.rt->frame();
+  g.finger(true);
+  ASSERT_TRUE(g.runUntil([&] { return gm.state == 2; }, 10));
+  g.run(1.2);
+  g.finger(false);
+  ASSERT_TRUE(g.runUntil([&] { return gm.manCont->torso.get() != nullptr; }, 2));
+  g.run(0.3);
+  engine::GameObject& wagon = gm.train->child(0);
+  engine::GameObject& coin = *gm.goldCoins[0];
+  auto meet = [&](engine::GameObject& o) {
+    return g.runUntil(
+        [&] {
+          auto* torso = gm.manCont->torso.get();
+          if (torso) o.setPosition(torso->position());
+          return false;
+        },
+        0.1);
+  };
+  meet(wagon);
+  EXPECT_EQ(gm.brokenObjCount, 1);
+  EXPECT_FALSE(wagon.component<engine::MeshRenderer>().enabled());
+  EXPECT_FALSE(wagon.component<engine::BoxCollider>().enabled());
+  meet(coin);
+  const int attempts = gm.attempt;
+  int flightGold = 0;
+  ASSERT_TRUE(g.runUntil(
+      [&] {
+        if (auto* torso = gm.manCont->torso.get())
+          if (auto* mc = torso->getComponent<game::manCollisions>()) flightGold = mc->goldCoins;
+        return gm.attempt < attempts;
+      },
+      25));
+  EXPECT_GE(flightGold, 1);
+  EXPECT_EQ(gm.goldCoinsCollected, 3 + flightGold) << "the flight's gold is added to the frame's gold";
+  EXPECT_TRUE(wagon.component<engine::MeshRenderer>().enabled()) << "mended for the next throw";
+  EXPECT_TRUE(wagon.component<engine::BoxCollider>().enabled());
+  EXPECT_EQ(gm.brokenObjCount, 1) << "kept for the frame's score";
 }
 
 }  // namespace
