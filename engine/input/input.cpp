@@ -399,8 +399,8 @@ InputEvents eventsFromJson(const nlohmann::json& j) {
         p.type = PointerEvent::Type::Up;
       else
         throw std::runtime_error("unknown pointer event type \"" + type + "\"");
-      p.id = o.at("id").get<int>();
-      p.position = {o.at("x").get<float>(), o.at("y").get<float>()};
+      p.id = integerIn<int>(o.at("id"), "id");
+      p.position = {floatIn(o.at("x"), "x"), floatIn(o.at("y"), "y")};
       p.touch = o.value("touch", false);
       p.virtualFinger = o.value("virtual", false);
       e.pointer.push_back(p);
@@ -421,7 +421,7 @@ InputEvents eventsFromJson(const nlohmann::json& j) {
   keyList("keysUp", e.keysUp);
   if (auto it = j.find("stick"); it != j.end()) {
     if (!it->is_array() || it->size() != 2) throw std::runtime_error("\"stick\" is not a pair of numbers");
-    e.stick = glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    e.stick = glm::vec2(floatIn((*it)[0], "stick"), floatIn((*it)[1], "stick"));
   }
   if (auto it = j.find("stickTouch"); it != j.end()) e.stickTouch = it->get<bool>();
   return e;

@@ -413,9 +413,12 @@ nlohmann::json headerOf(const std::filesystem::path& file, const std::string& fi
   const std::string where = file.string() + ":1: ";
   if (!any) throw ContentError(where + "empty file, not an input recording");
   nlohmann::json h = nlohmann::json::parse(first, nullptr, false);
-  if (h.is_discarded() || !h.is_object() || h.value("format", "") != input_detail::kRecordingFormat)
+  // value() throws on a field of another type: look at the types first.
+  if (h.is_discarded() || !h.is_object() || !h.contains("format") || !h["format"].is_string() ||
+      h["format"] != input_detail::kRecordingFormat || (h.contains("header") && !h["header"].is_string()))
     throw ContentError(where + "not an input recording");
-  if (h.value("version", 0) != input_detail::kRecordingVersion)
+  if (!h.contains("version") || !h["version"].is_number_integer() ||
+      h["version"].get<int64_t>() != input_detail::kRecordingVersion)
     throw ContentError(where + "input recording version " + escapeBytes(h.value("version", nlohmann::json()).dump()) +
                        " is not supported (this build reads " + std::to_string(input_detail::kRecordingVersion) + ")");
   return h;
@@ -443,16 +446,19 @@ class ReplaySource : public InputSource {
         const nlohmann::json j = nlohmann::json::parse(l);
         ReplayFrame f;
         f.events = input_detail::eventsFromJson(j);
-        f.dtNs = j.at("dt").get<int64_t>();
-        if (j.at("f").get<int64_t>() != static_cast<int64_t>(frames_.size()))
+        f.dtNs = input_detail::integerIn<int64_t>(j.at("dt"), "dt");
+        if (input_detail::integerIn<int64_t>(j.at("f"), "f") != static_cast<int64_t>(frames_.size()))
           throw std::runtime_error("frame " + j.at("f").dump() + " out of order (expected " +
                                    std::to_string(frames_.size()) + ")");
         if (auto it = j.find("screen"); it != j.end()) {
           f.hasScreen = true;
-          f.w = it->at(0).get<int>();
-          f.h = it->at(1).get<int>();
+          f.w = input_detail::integerIn<int>(it->at(0), "screen");
+          f.h = input_detail::integerIn<int>(it->at(1), "screen");
         }
-        if (auto it = j.find("sum"); it != j.end()) f.sum = it->get<uint64_t>();
+        if (auto it = j.find("sum"); it != j.end()) {
+          if (!it->is_number_unsigned()) throw std::runtime_error("\"sum\" is not a state digest");
+          f.sum = it->get<uint64_t>();
+        }
         frames_.push_back(std::move(f));
       } catch (const std::exception& e) {
         throw ContentError(where + escapeBytes(e.what()));

@@ -297,7 +297,7 @@ void gamePlayManagerBowling::loadScoreToLeaderBoard() {
 // --- level population ----------------------------------------------------------------
 
 void gamePlayManagerBowling::createPowerups() {
-  const glm::vec3 origin(draw(-36, -43), draw(1, 6), draw(-9, -1));
+  const glm::vec3 origin = drawPoint(-36, -43, 1, 6, -9, -1);
   for (size_t i = 0; i < 5 && i < goldCoins.size(); ++i) {
     if (!goldCoins[i]) continue;
     engine::GameObject& coin = *goldCoins[i];
@@ -309,33 +309,37 @@ void gamePlayManagerBowling::createPowerups() {
   }
 
   if (PU_Jetpack1) {
-    PU_Jetpack1->setPosition({draw(-30, -40), draw(1, 9), draw(-25, 10)});
+    PU_Jetpack1->setPosition(drawPoint(-30, -40, 1, 9, -25, 10));
     arm(*PU_Jetpack1);
     PU_Jetpack1->setActive(true);
   }
   show(PU_Jetpack2, false);
 
   if (PU_Life1) {
-    PU_Life1->setPosition({draw(-25, -35), draw(1, 6), draw(-40, -70)});
+    PU_Life1->setPosition(drawPoint(-25, -35, 1, 6, -40, -70));
     PU_Life1->setActive(true);
     arm(*PU_Life1);
   }
   show(PU_Life2, false);
 
   if (PU_Mine1) {
-    PU_Mine1->setPosition({draw(-20, -30), 73, draw(-30, -50)});
+    const float x = draw(-20, -30);
+    const float z = draw(-30, -50);
+    PU_Mine1->setPosition({x, 73, z});
     dropMine(*PU_Mine1, 0, 450, 600, 4);
   }
 
   if (PU_Rocket1) {
-    PU_Rocket1->setPosition({draw(-33, -47), draw(3, 6), draw(-15, -20)});
+    PU_Rocket1->setPosition(drawPoint(-33, -47, 3, 6, -15, -20));
     arm(*PU_Rocket1);
     PU_Rocket1->setActive(true);
   }
   show(PU_Rocket2, false);
 
   if (PU_Obstacle) {
-    const glm::vec3 start(-90, draw(15, 19), draw(-35, -45));
+    const float y = draw(15, 19);
+    const float z = draw(-35, -45);
+    const glm::vec3 start(-90, y, z);
     // This scene's wasp patrols a path and has no mover: then the start is not used.
     if (auto* mv = PU_Obstacle->getComponent<genericMove>()) mv->startPosition = start;
     PU_Obstacle->setActive(true);

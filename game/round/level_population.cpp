@@ -63,15 +63,15 @@ void gamePlayManager::createPowerups() {
   if (goldCoins.size() < 2 * kCoinsPerRow)
     engine::Log::warning("the level has " + std::to_string(goldCoins.size()) + " gold coins; it needs " +
                          std::to_string(2 * kCoinsPerRow));
-  const glm::vec3 rowA(draw(49, 60), draw(50, 60), draw(-10, 0));
+  const glm::vec3 rowA = drawPoint(49, 60, 50, 60, -10, 0);
   placeRow(goldCoins, 0, rowA, 0);
-  const glm::vec3 rowB(draw(13, 29), draw(55, 65), draw(-20, 0));
+  const glm::vec3 rowB = drawPoint(13, 29, 55, 65, -20, 0);
   placeRow(goldCoins, kCoinsPerRow, rowB, kSecondRowGap);
 
-  place(PU_Jetpack1, {draw(60, 45), draw(45, 65), draw(-25, 10)});
-  place(PU_Jetpack2, {draw(10, 25), draw(40, 70), draw(-30, -50)});
-  place(PU_Life1, {draw(20, 40), draw(10, 20), draw(-40, -90)});
-  place(PU_Life2, {draw(0, 60), draw(10, 30), draw(-70, -110)});
+  place(PU_Jetpack1, drawPoint(60, 45, 45, 65, -25, 10));
+  place(PU_Jetpack2, drawPoint(10, 25, 40, 70, -30, -50));
+  place(PU_Life1, drawPoint(20, 40, 10, 20, -40, -90));
+  place(PU_Life2, drawPoint(0, 60, 10, 30, -70, -110));
 
   struct MineLayout {
     engine::Ref<engine::GameObject> mine;
@@ -82,12 +82,14 @@ void gamePlayManager::createPowerups() {
   for (size_t m = 0; m < 2; ++m) {
     const MineLayout& l = mines[m];
     if (!l.mine) continue;
-    l.mine->setPosition({draw(l.xa, l.xb), 73, draw(l.za, l.zb)});
+    const float x = draw(l.xa, l.xb);
+    const float z = draw(l.za, l.zb);
+    l.mine->setPosition({x, 73, z});
     dropMine(*l.mine, m, 250, 600, l.threadTime);
   }
 
-  place(PU_Rocket1, {draw(30, 45), draw(10, 15), draw(-55, -70)});
-  place(PU_Rocket2, {draw(25, 55), draw(15, 20), draw(-25, -40)});
+  place(PU_Rocket1, drawPoint(30, 45, 10, 15, -55, -70));
+  place(PU_Rocket2, drawPoint(25, 55, 15, 20, -25, -40));
 
   if (PU_Obstacle) PU_Obstacle->setActive(true);
 }

@@ -343,6 +343,13 @@ void roundController::resetAngle() {
   showAngleText();
 }
 
+glm::vec3 roundController::drawPoint(int xa, int xb, int ya, int yb, int za, int zb) {
+  const float x = static_cast<float>(engine::Random::range(xa, xb));
+  const float y = static_cast<float>(engine::Random::range(ya, yb));
+  const float z = static_cast<float>(engine::Random::range(za, zb));
+  return {x, y, z};
+}
+
 void roundController::dropMine(engine::GameObject& mine, size_t slot, int dropFrom, int dropTo, double threadTime) {
   mine.setActive(true);
   engine::GameObject& spider = mine.child(0);

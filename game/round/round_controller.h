@@ -129,6 +129,12 @@ class roundController : public engine::Component {
   void setUpPauseAndCounters();
 
   void showSummaryRows(const SummaryRow (&rows)[5]);
+  // One point of the level's layout, its whole coordinates drawn in x, y, z
+  // order (each from a included to b left out, whichever way round): the
+  // order of the draws in one call's arguments is the compiler's to choose,
+  // and the same seed must lay out the same level whichever compiler built
+  // the game.
+  static glm::vec3 drawPoint(int xa, int xb, int ya, int yb, int za, int zb);
   // A spider placed for the round drops on its thread, which grows by a
   // drop drawn from [dropFrom, dropTo) over threadTime, and spins its web.
   void dropMine(engine::GameObject& mine, size_t slot, int dropFrom, int dropTo, double threadTime);
