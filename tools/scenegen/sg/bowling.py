@@ -137,7 +137,7 @@ def pin(i, x, z):
     return Obj("Pin%d" % (i + 1), tag="Pin", pos=[x, TOP + c, z], rot=[0, 180, 0], components=[
         capsule_collider(r, h - 0.1, center=[0, up + 0.05, 0], friction=L.BOWLING_PIN_FRICTION),
         box_collider([1.2, 0.1, 1.2], center=[0, -c + 0.05, 0], friction=L.BOWLING_PIN_FRICTION),
-        comp("Rigidbody", mass=L.BOWLING_PIN_MASS, drag=0.05, angularDrag=0.3),
+        comp("Rigidbody", mass=L.BOWLING_PIN_MASS, drag=0.05, angularDrag=L.BOWLING_PIN_ANGULAR_DRAG),
         audio("pin", volume=0.9),
         comp("BowlingPinCollisions"),
     ], children=look)

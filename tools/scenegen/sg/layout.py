@@ -79,4 +79,6 @@ BOWLING_PIN_RADIUS = 0.9
 BOWLING_PIN_CENTRE = 1.8       # of mass, above the pin's foot: a pin tipped past about 18 degrees falls
 BOWLING_PIN_MASS = 0.8
 BOWLING_PIN_FRICTION = 0.3
+# A knocked pin stops rocking soon and sleeps: pins rolling on in the pit cost most of a game's physics.
+BOWLING_PIN_ANGULAR_DRAG = 1.5
 BOWLING_LANE_FRICTION = 0.2
