@@ -14,6 +14,7 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ ThrowMet metInFlight(const roundController& gm) {
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
   listen();
+  tutorialsBefore_ = tutorialManager::lastRun().serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
     if (!games_.empty()) endGame();
     if (levelSelect::currentLevel == levelSelect::kWallLevel || levelSelect::currentLevel == levelSelect::kBowlingLevel)
@@ -195,6 +197,13 @@ nlohmann::ordered_json GameReport::toJson() const {
     } else {
       j["games"].push_back(gameJson(g));
     }
+  }
+  const auto& tut = tutorialManager::lastRun();
+  if (tut.serial > tutorialsBefore_) {
+    // Game time from the tutorial's start to the load of the game scene it
+    // asks for; a tutorial that is still running reports it up to now.
+    const double end = tut.completed ? tut.endTime : rt_.clock().time();
+    j["tutorial"] = {{"completed", tut.completed}, {"gameTime", end - tut.startTime}, {"throws", tut.throws}};
   }
   return j;
 }

@@ -78,6 +78,7 @@ class GameReport {
   std::vector<Game> games_;
   int sceneSub_ = 0;
   std::vector<int> subs_;  // round event tokens
+  int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 
 }  // namespace game

@@ -33,6 +33,7 @@ struct RuntimeConfig {
   int screenHeight = 960;
   uint64_t seed = 0;
   double frameTime = 1.0 / 60.0;    // headless frame duration
+  std::filesystem::path soundDir;   // recorded clips (WAV), read at boot; empty: none
 };
 
 struct SceneEntry {

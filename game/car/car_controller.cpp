@@ -22,7 +22,10 @@ namespace game {
 void carController::awake() {
   engineSound = gameObject().getComponent<engine::AudioSource>();
   myRigbody = gameObject().getComponent<engine::Rigidbody>();
-  if (levelSelect::currentLevel == levelSelect::kWallLevel) currentLevel = "Basket";
+  // The mode name outlives the game scene: a tutorial opened from the menu
+  // after a game would otherwise address a round controller it does not have.
+  if (tutorial) currentLevel.clear();
+  else if (levelSelect::currentLevel == levelSelect::kWallLevel) currentLevel = "Basket";
   else if (levelSelect::currentLevel == levelSelect::kBowlingLevel) currentLevel = "Bowling";
 
   for (auto& model : gameObject().children()) model->setActive(false);
@@ -154,8 +157,9 @@ void carController::resetCarRotation() {
 }
 
 void carController::HidePausePanel() {
-  if (levelSelect::currentLevel == levelSelect::kWallLevel) gameManager->gamePlayPause();
-  else if (levelSelect::currentLevel == levelSelect::kBowlingLevel) gameManagerBowling->gamePlayPause();
+  // The car's mode name is the scene's one, and none in the tutorial, which
+  // has no round controller to pause.
+  if (auto* r = round()) r->gamePlayPause();
 }
 
 // --- the slow area and the track's breakables ------------------------------------
