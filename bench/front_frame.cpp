@@ -45,7 +45,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   rc.dataDir = dir.path();
   rc.seed = 7;
   engine::Runtime rt(rc);
-  std::unique_ptr<game::WallGameSequence> games;
+  std::unique_ptr<game::GameSequence> games;
   if (which == Scene::Game) {
     game::bootGame(rt);
     rt.setSceneTable(game::gameSceneTable());
@@ -55,7 +55,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
     game::BotStyle style;
     style.seed = rc.seed;
     rt.input().addSource(game::makeAutoplayBot(style));
-    games = std::make_unique<game::WallGameSequence>(rt, 1000);
+    games = std::make_unique<game::GameSequence>(rt, 1000);
     games->begin();
   } else {
     rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
