@@ -20,6 +20,7 @@
 #include "engine/front/mixer.h"
 #include "engine/front/png.h"
 #include "engine/front/presenter.h"
+#include "engine/front/render_scale.h"
 #include "engine/front/renderer3d.h"
 #include "engine/front/scene_draw.h"
 #include "engine/front/synth.h"
@@ -82,6 +83,10 @@ struct Front::Impl {
   std::optional<CameraPose> cameraOverride;
   FrameStats stats;
   double lastFrameMs = 0;
+  // The 3D view's scale, and which way it was last chosen (0 none yet, 1
+  // the fixed renderScale, 2 Low's, 3 following the frame time).
+  RenderScaleControl scale;
+  int scaleMode = 0;
   std::deque<double> frameHistory;
   int64_t updatedFrame = -1;
   bool drawn = false;
@@ -324,13 +329,22 @@ void Front::drawFrame(bool toWindow) {
 
   // The game's Low is quality level 4; everything else draws at High. A
   // software rasteriser pays for every sample of every pixel, so there High
-  // is one bilinear shadow comparison and Low none.
+  // is one bilinear shadow comparison. Low draws no shadow map at all.
   const bool high = d.rt.qualityLevel() != 4;
   const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
-  d.renderer->shadowTaps = d.software ? (high ? 1 : 0) : (high ? 4 : 2);
+  d.renderer->shadowTaps = high ? (d.software ? 1 : 4) : 0;
   // The 3D view may be drawn smaller and stretched to the window (see
   // renderScale); the interface is always drawn at the window's own pixels.
-  const float scale = toWindow ? std::clamp(d.cfg.renderScale, 0.25f, 1.0f) : 1.0f;
+  const int mode = d.cfg.renderScale < 1 || !d.cfg.followFrameTime ? 1 : !high ? 2 : 3;
+  if (mode != d.scaleMode) {
+    d.scaleMode = mode;
+    if (mode == 1) d.scale.setFixed(d.cfg.renderScale);
+    else if (mode == 2) d.scale.setFixed(d.cfg.lowRenderScale);
+    // Under vsync a frame on time takes the whole refresh: late is a
+    // missed one, not a frame of 16.8 ms.
+    else d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
+  }
+  const float scale = toWindow ? d.scale.scale() : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
   const bool queued = toWindow && d.presenter;
@@ -439,6 +453,7 @@ void Front::drawFrame(bool toWindow) {
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - (queued && d.lastShown ? *d.lastShown : t0)).count();
   if (queued) d.lastShown = t1;
   d.frameHistory.push_back(d.lastFrameMs);
+  if (toWindow) d.scale.frameShown(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }
 
@@ -508,6 +523,13 @@ Pixels Front::shownPixels() {
 
 double Front::lastFrameMs() const { return impl_->lastFrameMs; }
 
+float Front::renderScale() const { return impl_->cfg.hidden ? 1.0f : impl_->scale.scale(); }
+
+void Front::setLowRenderScale(float scale) {
+  impl_->cfg.lowRenderScale = scale;
+  if (impl_->scaleMode == 2) impl_->scaleMode = 0;  // taken up at the next frame
+}
+
 glm::ivec2 Front::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
@@ -546,5 +568,7 @@ void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOve
 void Front::setServiceCatalog(std::vector<std::string> ids) { impl_->services.setCatalog(std::move(ids)); }
 
 const FrameStats& Front::stats() const { return impl_->stats; }
+
+int Front::controllers() const { return impl_->inputMap.controllers(); }
 
 }  // namespace engine
