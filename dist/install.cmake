@@ -72,3 +72,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-ipafont-gothic, libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)
+
+# An install into a temporary prefix and the package, checked as a player
+# would meet them (scripts/check-install); the sanitizer build's binary is
+# not one to install.
+if(TOYLAUNCH_TESTS AND HELP2MAN AND DESKTOP_FILE_VALIDATE AND APPSTREAMCLI AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  add_test(NAME dist.install COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-install ${CMAKE_BINARY_DIR})
+  set_tests_properties(dist.install PROPERTIES LABELS e2e TIMEOUT 600)
+endif()

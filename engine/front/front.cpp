@@ -21,6 +21,7 @@
 #include "engine/front/png.h"
 #include "engine/front/presenter.h"
 #include "engine/front/render_scale.h"
+#include "engine/front/shaders/embedded.h"
 #include "engine/front/renderer3d.h"
 #include "engine/front/scene_draw.h"
 #include "engine/front/synth.h"
@@ -87,6 +88,8 @@ struct Front::Impl {
   // the fixed renderScale, 2 Low's, 3 following the frame time).
   RenderScaleControl scale;
   int scaleMode = 0;
+  std::optional<Program> upscale;  // made on the first scaled frame
+  GLuint upscaleVao = 0;
   std::deque<double> frameHistory;
   int64_t updatedFrame = -1;
   bool drawn = false;
@@ -223,6 +226,8 @@ Front::~Front() {
   d.presenter.reset();
   d.painter.reset();
   d.renderer.reset();
+  d.upscale.reset();
+  if (d.upscaleVao) glDeleteVertexArrays(1, &d.upscaleVao);
   d.sceneTarget.reset();
   d.finalTarget.reset();
   d.spareTarget.reset();
@@ -331,7 +336,7 @@ void Front::drawFrame(bool toWindow) {
   // software rasteriser pays for every sample of every pixel, so there High
   // is one bilinear shadow comparison. Low draws no shadow map at all.
   const bool high = d.rt.qualityLevel() != 4;
-  const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
+  int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
   d.renderer->shadowTaps = high ? (d.software ? 1 : 4) : 0;
   // The 3D view may be drawn smaller and stretched to the window (see
   // renderScale); the interface is always drawn at the window's own pixels.
@@ -347,6 +352,9 @@ void Front::drawFrame(bool toWindow) {
   const float scale = toWindow ? d.scale.scale() : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
+  // A multisampled view cannot be stretched in one step: a smaller view
+  // goes without (it is smaller because the frames run late).
+  if (scaled) samples = 0;
   const bool queued = toWindow && d.presenter;
   const bool direct = toWindow && samples == 0 && !queued;
   if (queued) std::swap(d.finalTarget, d.spareTarget);
@@ -373,10 +381,28 @@ void Front::drawFrame(bool toWindow) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (samples || scaled) {
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glViewport(0, 0, w, h);
+    if (!d.upscale) {
+      d.upscale.emplace("upscale", shaders::kUpscaleVert, shaders::kUpscaleFrag);
+      glGenVertexArrays(1, &d.upscaleVao);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    d.upscale->use();
+    d.upscale->set("uView", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sceneTarget->colorTexture());
+    glBindVertexArray(d.upscaleVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  } else if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
