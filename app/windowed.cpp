@@ -67,6 +67,10 @@ int screenshotRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.hidden = true;
   fc.audio = false;
+  if (o.renderScale) {
+    fc.renderScale = *o.renderScale;
+    fc.followFrameTime = false;
+  }
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;

@@ -349,7 +349,9 @@ void Front::drawFrame(bool toWindow) {
     // missed one, not a frame of 16.8 ms.
     else d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
   }
-  const float scale = toWindow ? d.scale.scale() : 1.0f;
+  // Off screen (screenshots, tests) a fixed scale holds as in a window; one
+  // that follows the frame time is full size there.
+  const float scale = toWindow || !d.scale.following() ? d.scale.scale() : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
   // A multisampled view cannot be stretched in one step: a smaller view
@@ -397,7 +399,7 @@ void Front::drawFrame(bool toWindow) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sceneTarget->colorTexture());
     glBindVertexArray(d.upscaleVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
   } else if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
@@ -549,7 +551,7 @@ Pixels Front::shownPixels() {
 
 double Front::lastFrameMs() const { return impl_->lastFrameMs; }
 
-float Front::renderScale() const { return impl_->cfg.hidden ? 1.0f : impl_->scale.scale(); }
+float Front::renderScale() const { return impl_->cfg.hidden && impl_->scale.following() ? 1.0f : impl_->scale.scale(); }
 
 void Front::setLowRenderScale(float scale) {
   impl_->cfg.lowRenderScale = scale;

@@ -40,8 +40,8 @@ struct FrontConfig {
   // time when followFrameTime is set: full size while the frames keep within
   // frameBudgetMs, down to minRenderScale only while they run late. At Low it
   // is lowRenderScale. renderScale below 1, or followFrameTime off, fixes it
-  // at renderScale at every level instead (a slow machine's choice). Hidden windows (screenshots, tests) always
-  // draw at full size.
+  // at renderScale at every level instead (a slow machine's choice). Hidden windows (screenshots, tests) draw a
+  // fixed scale as a window does, and full size where it would follow.
   float renderScale = 1;
   bool followFrameTime = true;
   float minRenderScale = 0.6f;

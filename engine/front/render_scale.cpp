@@ -24,6 +24,8 @@ void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxSca
   budgetMs_ = std::isfinite(budgetMs) && budgetMs > 0 ? budgetMs : 1000.0 / 60;
   if (!follow_) scale_ = max_;
   follow_ = true;
+  triedFrom_ = 0;
+  noLowering_ = 0;
   scale_ = std::clamp(scale_, min_, max_);
   restart();
 }
@@ -38,6 +40,7 @@ float RenderScaleControl::frameShown(double ms) {
   recent_[count_ % kWindow] = ms;
   ++count_;
   if (holdFrames_ > 0) --holdFrames_;
+  if (noLowering_ > 0) --noLowering_;
   if (count_ < kWindow) return scale_;
   std::array<double, kWindow> sorted = recent_;
   std::sort(sorted.begin(), sorted.end());
@@ -47,10 +50,26 @@ float RenderScaleControl::frameShown(double ms) {
   // The work that grows with the view's pixels goes with the square of the
   // scale; a margin under the budget keeps the slow frames within it too.
   const double aim = budgetMs_ * 0.8;
+  if (triedFrom_ > 0) {
+    // The frames at the lowered scale: a tenth of what the pixels promised,
+    // at least, or back up.
+    const float from = triedFrom_;
+    const double promised = slowBefore_ * (1 - (scale_ * scale_) / (from * from));
+    triedFrom_ = 0;
+    if (slowBefore_ - slow < promised * 0.1) {
+      scale_ = from;
+      restart();
+      noLowering_ = kWindow * 50;
+      return scale_;
+    }
+  }
   if (slow > budgetMs_ && scale_ > min_) {
+    if (noLowering_ > 0) return scale_;
     const float want = scale_ * static_cast<float>(std::sqrt(aim / slow));
     const float next = std::clamp(std::min(snap(want), scale_ - kStep), min_, max_);
     if (next != scale_) {
+      triedFrom_ = scale_;
+      slowBefore_ = slow;
       scale_ = next;
       restart();
     }

@@ -45,6 +45,13 @@ class RenderScaleControl {
   std::array<double, kWindow> recent_{};
   int count_ = 0;
   int holdFrames_ = 0;  // frames to keep a scale just raised before raising again
+  // A step down is kept only if the frames got faster by it: where they are
+  // slow for another reason (a busy machine, the interface, showing the
+  // frame), a smaller view would only blur it. Then no step down for a
+  // while.
+  float triedFrom_ = 0;     // the scale before the step down on trial (0: none)
+  double slowBefore_ = 0;   // the slow frames' time before it
+  int noLowering_ = 0;      // frames before the next step down may be tried
 };
 
 }  // namespace engine::front

@@ -126,8 +126,24 @@ TEST(RenderScale, FollowsTheFrameTimeOnlyWhileFramesRunLate) {
   EXPECT_EQ(c.scale(), 1);
 
   // Never below its least scale, however slow.
-  for (int i = 0; i < 400; ++i) c.frameShown(100);
+  auto slowAt = [](float s) { return 10 + 90.0 * s * s; };
+  for (int i = 0; i < 400; ++i) c.frameShown(slowAt(c.scale()));
   EXPECT_FLOAT_EQ(c.scale(), 0.6f);
+
+  // Frames slow whatever the view's size (a busy machine): a step down that
+  // does not make them faster is taken back, and not tried again at once.
+  RenderScaleControl busy;
+  busy.setFollow(16.7, 0.6f);
+  float lowest = 1;
+  int full = 0;
+  for (int i = 0; i < 600; ++i) {
+    busy.frameShown(30);
+    lowest = std::min(lowest, busy.scale());
+    full += busy.scale() == 1;
+  }
+  EXPECT_LT(lowest, 1) << "never tried a smaller view";
+  EXPECT_EQ(busy.scale(), 1) << "kept a smaller view that did not help";
+  EXPECT_GT(full, 550) << "tried smaller views again and again";
 
   // A fixed scale (Low) ignores the times and is clamped.
   c.setFixed(0.75f);
