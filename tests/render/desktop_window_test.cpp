@@ -1,6 +1,7 @@
-// The gamepad through SDL itself: a virtual game controller plugged into a
-// visible window while the game scene runs, driving, steering, aiming and
-// throwing with its stick and A button, then pulled out.
+// The desktop window's own paths: a gamepad through SDL itself (a virtual
+// game controller plugged into a visible window while the game scene runs,
+// driving, steering, aiming and throwing with its stick and A button, then
+// pulled out), and the 3D view's render scale.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
