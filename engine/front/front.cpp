@@ -344,10 +344,14 @@ void Front::drawFrame(bool toWindow) {
   if (mode != d.scaleMode) {
     d.scaleMode = mode;
     if (mode == 1) d.scale.setFixed(d.cfg.renderScale);
-    else if (mode == 2) d.scale.setFixed(d.cfg.lowRenderScale);
+    else if (mode == 2) d.scale.setFixed(d.cfg.lowRenderScale > 0 ? d.cfg.lowRenderScale : d.software ? 0.5f : 0.75f);
     // Under vsync a frame on time takes the whole refresh: late is a
-    // missed one, not a frame of 16.8 ms.
-    else d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
+    // missed one, not a frame of 16.8 ms. A software rasteriser goes
+    // straight to a half-size view, doubled (see RenderScaleControl).
+    else if (d.software)
+      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), 0.5f, 1, true);
+    else
+      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
   }
   // Off screen (screenshots, tests) a fixed scale holds as in a window; one
   // that follows the frame time is full size there.
@@ -398,6 +402,12 @@ void Front::drawFrame(bool toWindow) {
     d.upscale->set("uView", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sceneTarget->colorTexture());
+    // A view of half the size is doubled, pixel for pixel: on a software
+    // rasteriser filtering each of a big window's pixels costs about what
+    // the smaller view saves.
+    const GLint filter = std::abs(scale - 0.5f) < 1e-3f ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindVertexArray(d.upscaleVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);

@@ -38,15 +38,18 @@ struct FrontConfig {
   // smaller and stretched, under an interface always at the window's own
   // pixels (see engine/front/render_scale.h). At High it follows the frame
   // time when followFrameTime is set: full size while the frames keep within
-  // frameBudgetMs, down to minRenderScale only while they run late. At Low it
-  // is lowRenderScale. renderScale below 1, or followFrameTime off, fixes it
-  // at renderScale at every level instead (a slow machine's choice). Hidden windows (screenshots, tests) draw a
-  // fixed scale as a window does, and full size where it would follow.
+  // frameBudgetMs, smaller only while they run late: down to minRenderScale
+  // on a hardware renderer, straight to half a side (its pixels doubled) on
+  // a software one. At Low it is lowRenderScale (0: 0.75, or 0.5 on a
+  // software renderer). renderScale below 1, or followFrameTime off, fixes
+  // it at renderScale at every level instead (a slow machine's choice).
+  // Hidden windows (screenshots, tests) draw a fixed scale as a window
+  // does, and full size where it would follow.
   float renderScale = 1;
   bool followFrameTime = true;
   float minRenderScale = 0.6f;
   double frameBudgetMs = 1000.0 / 60;
-  float lowRenderScale = 0.75f;
+  float lowRenderScale = 0;
   // The insides of big panels and rectangles drawn with a plain fill: the
   // same picture, cheaper. Off only to compare the two.
   bool uiFillInsides = true;
@@ -116,8 +119,8 @@ class Front {
   double lastFrameMs() const;   // wall time of the last render()
   // The 3D view's scale for the next frame (see FrontConfig::renderScale).
   float renderScale() const;
-  // The fixed scale of the Low quality level (clamped to 0.25..1), from the
-  // next frame on.
+  // The fixed scale of the Low quality level (clamped to 0.25..1; 0: the
+  // renderer's own), from the next frame on.
   void setLowRenderScale(float scale);
 
   // --- window ---

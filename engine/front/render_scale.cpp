@@ -18,7 +18,8 @@ void RenderScaleControl::setFixed(float scale) {
   restart();
 }
 
-void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxScale) {
+void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxScale, bool onlyTheTwo) {
+  onlyTheTwo_ = onlyTheTwo;
   max_ = std::clamp(std::isfinite(maxScale) ? maxScale : 1.0f, kMinScale, 1.0f);
   min_ = std::clamp(std::isfinite(minScale) ? minScale : max_, kMinScale, max_);
   budgetMs_ = std::isfinite(budgetMs) && budgetMs > 0 ? budgetMs : 1000.0 / 60;
@@ -26,6 +27,7 @@ void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxSca
   follow_ = true;
   triedFrom_ = 0;
   noLowering_ = 0;
+  settle_ = kSettleFrames;
   scale_ = std::clamp(scale_, min_, max_);
   restart();
 }
@@ -37,6 +39,10 @@ void RenderScaleControl::restart() {
 
 float RenderScaleControl::frameShown(double ms) {
   if (!follow_ || !std::isfinite(ms) || ms < 0) return scale_;
+  if (settle_ > 0) {
+    --settle_;
+    return scale_;
+  }
   recent_[count_ % kWindow] = ms;
   ++count_;
   if (holdFrames_ > 0) --holdFrames_;
@@ -66,7 +72,7 @@ float RenderScaleControl::frameShown(double ms) {
   if (slow > budgetMs_ && scale_ > min_) {
     if (noLowering_ > 0) return scale_;
     const float want = scale_ * static_cast<float>(std::sqrt(aim / slow));
-    const float next = std::clamp(std::min(snap(want), scale_ - kStep), min_, max_);
+    const float next = onlyTheTwo_ ? min_ : std::clamp(std::min(snap(want), scale_ - kStep), min_, max_);
     if (next != scale_) {
       triedFrom_ = scale_;
       slowBefore_ = slow;
@@ -77,7 +83,10 @@ float RenderScaleControl::frameShown(double ms) {
     // Up only as far as the frames would still have room (the work that
     // does not grow with the pixels makes this estimate a cautious one).
     const float room = static_cast<float>(std::sqrt(aim / std::max(slow, 1e-3)));
-    const float up = std::min(max_, std::floor(scale_ * room / kStep + 1e-3f) * kStep);
+    float up = std::min(max_, std::floor(scale_ * room / kStep + 1e-3f) * kStep);
+    // From half to full size the view's pixels go four times, the rest of
+    // the frame not: up when half the budget is left.
+    if (onlyTheTwo_) up = slow < budgetMs_ * 0.45 ? max_ : scale_;
     if (up >= scale_ + kStep * 0.5f) {
       scale_ = up;
       restart();

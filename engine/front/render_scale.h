@@ -22,8 +22,12 @@ class RenderScaleControl {
   // A fixed scale (clamped to kMinScale..1); the frame times are ignored.
   void setFixed(float scale);
   // Follows the frame time: never above `maxScale` nor below `minScale`,
-  // lowered while the frames take longer than `budgetMs`.
-  void setFollow(double budgetMs, float minScale, float maxScale = 1);
+  // lowered while the frames take longer than `budgetMs`. With
+  // `onlyTheTwo`, the scale is either of them and nothing between (a
+  // software rasteriser stretches a half-size view by doubling its pixels,
+  // where filtering every pixel of a big window would cost about what the
+  // smaller view saves).
+  void setFollow(double budgetMs, float minScale, float maxScale = 1, bool onlyTheTwo = false);
   bool following() const { return follow_; }
   double budgetMs() const { return budgetMs_; }
 
@@ -35,7 +39,7 @@ class RenderScaleControl {
  private:
   void restart();
 
-  bool follow_ = false;
+  bool follow_ = false, onlyTheTwo_ = false;
   float scale_ = 1, fixed_ = 1, min_ = 0.5f, max_ = 1;
   double budgetMs_ = 1000.0 / 60;
   // The last frames' times at the current scale; a decision waits until
@@ -52,6 +56,10 @@ class RenderScaleControl {
   float triedFrom_ = 0;     // the scale before the step down on trial (0: none)
   double slowBefore_ = 0;   // the slow frames' time before it
   int noLowering_ = 0;      // frames before the next step down may be tried
+  // The first frames after following starts make their shaders and fill
+  // their caches: they say nothing of the frames to come.
+  static constexpr int kSettleFrames = 40;
+  int settle_ = 0;
 };
 
 }  // namespace engine::front

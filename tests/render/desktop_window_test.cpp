@@ -105,6 +105,8 @@ TEST(RenderScale, FollowsTheFrameTimeOnlyWhileFramesRunLate) {
   RenderScaleControl c;
   c.setFollow(16.7, 0.6f);
   EXPECT_EQ(c.scale(), 1);
+  // The first frames make their shaders: slow, and no reason to blur.
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(c.frameShown(80), 1);
   // Frames on time, and a lone hitch among them: full size throughout.
   for (int i = 0; i < 200; ++i) EXPECT_EQ(c.frameShown(i % 40 == 0 ? 60 : 8), 1) << "frame " << i;
 
@@ -155,4 +157,18 @@ TEST(RenderScale, FollowsTheFrameTimeOnlyWhileFramesRunLate) {
   EXPECT_FLOAT_EQ(c.scale(), 1);
   c.setFollow(16.7, 0.6f);
   EXPECT_FLOAT_EQ(c.scale(), 1) << "following starts at full size";
+
+  // Only full size or half: a big window's frames go to half and stay
+  // there; small ones stay at full size.
+  RenderScaleControl two;
+  two.setFollow(16.7, 0.5f, 1, true);
+  for (int i = 0; i < 300; ++i) {
+    two.frameShown(frameAt(two.scale()));
+    ASSERT_TRUE(two.scale() == 1 || two.scale() == 0.5f) << two.scale();
+  }
+  EXPECT_FLOAT_EQ(two.scale(), 0.5f);
+  for (int i = 0; i < 300; ++i) two.frameShown(6);
+  EXPECT_EQ(two.scale(), 1) << "a small window's frames at half size have room for full size";
+  for (int i = 0; i < 300; ++i) two.frameShown(10);
+  EXPECT_EQ(two.scale(), 1) << "frames on time stay at full size";
 }
