@@ -27,6 +27,8 @@ void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxSca
   follow_ = true;
   triedFrom_ = 0;
   noLowering_ = 0;
+  noRaising_ = 0;
+  sinceRaise_ = 1 << 20;
   settle_ = kSettleFrames;
   scale_ = std::clamp(scale_, min_, max_);
   restart();
@@ -47,6 +49,8 @@ float RenderScaleControl::frameShown(double ms) {
   ++count_;
   if (holdFrames_ > 0) --holdFrames_;
   if (noLowering_ > 0) --noLowering_;
+  if (noRaising_ > 0) --noRaising_;
+  ++sinceRaise_;
   if (count_ < kWindow) return scale_;
   std::array<double, kWindow> sorted = recent_;
   std::sort(sorted.begin(), sorted.end());
@@ -74,21 +78,23 @@ float RenderScaleControl::frameShown(double ms) {
     const float want = scale_ * static_cast<float>(std::sqrt(aim / slow));
     const float next = onlyTheTwo_ ? min_ : std::clamp(std::min(snap(want), scale_ - kStep), min_, max_);
     if (next != scale_) {
+      if (sinceRaise_ < kWindow * 4) noRaising_ = kWindow * 50;
       triedFrom_ = scale_;
       slowBefore_ = slow;
       scale_ = next;
       restart();
     }
-  } else if (scale_ < max_ && holdFrames_ == 0) {
+  } else if (scale_ < max_ && holdFrames_ == 0 && noRaising_ == 0) {
     // Up only as far as the frames would still have room (the work that
     // does not grow with the pixels makes this estimate a cautious one).
     const float room = static_cast<float>(std::sqrt(aim / std::max(slow, 1e-3)));
     float up = std::min(max_, std::floor(scale_ * room / kStep + 1e-3f) * kStep);
     // From half to full size the view's pixels go four times, the rest of
     // the frame not: up when half the budget is left.
-    if (onlyTheTwo_) up = slow < budgetMs_ * 0.45 ? max_ : scale_;
+    if (onlyTheTwo_) up = slow < budgetMs_ * 0.35 ? max_ : scale_;
     if (up >= scale_ + kStep * 0.5f) {
       scale_ = up;
+      sinceRaise_ = 0;
       restart();
       holdFrames_ = kWindow * 2;
     }

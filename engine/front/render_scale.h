@@ -60,6 +60,10 @@ class RenderScaleControl {
   // their caches: they say nothing of the frames to come.
   static constexpr int kSettleFrames = 40;
   int settle_ = 0;
+  // A raise that had to be taken back soon: no raise for a while, or the
+  // view would go up and down, a late frame each time.
+  int sinceRaise_ = 1 << 20;
+  int noRaising_ = 0;
 };
 
 }  // namespace engine::front

@@ -167,8 +167,21 @@ TEST(RenderScale, FollowsTheFrameTimeOnlyWhileFramesRunLate) {
     ASSERT_TRUE(two.scale() == 1 || two.scale() == 0.5f) << two.scale();
   }
   EXPECT_FLOAT_EQ(two.scale(), 0.5f);
-  for (int i = 0; i < 300; ++i) two.frameShown(6);
+  for (int i = 0; i < 300; ++i) two.frameShown(5);
   EXPECT_EQ(two.scale(), 1) << "a small window's frames at half size have room for full size";
+  // Room at half size by the estimate, late at full size again: up and
+  // straight down once, then it stays down for a while.
+  RenderScaleControl bounce;
+  bounce.setFollow(16.7, 0.5f, 1, true);
+  auto bouncing = [](float s) { return s < 1 ? 5.5 : 19.0; };
+  int changes = 0;
+  float last = 1;
+  for (int i = 0; i < 400; ++i) {
+    bounce.frameShown(bouncing(bounce.scale()));
+    changes += bounce.scale() != last;
+    last = bounce.scale();
+  }
+  EXPECT_LE(changes, 3) << "the view went up and down";
   for (int i = 0; i < 300; ++i) two.frameShown(10);
   EXPECT_EQ(two.scale(), 1) << "frames on time stay at full size";
 }
