@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/install_paths.h"
 #include "app/options.h"
 #include "app/print_tables.h"
 #include "app/save_tools.h"
@@ -39,7 +40,7 @@ namespace {
 
 engine::RuntimeConfig makeConfig(const app::Options& o) {
   engine::RuntimeConfig cfg;
-  cfg.assetDir = o.assetDir.empty() ? fs::path(TOYLAUNCH_ASSET_DIR) : fs::path(o.assetDir);
+  cfg.assetDir = o.assetDir.empty() ? app::installedAssetDir(app::executablePath(), TOYLAUNCH_ASSET_DIR) : fs::path(o.assetDir);
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();

@@ -64,7 +64,9 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   fc.hidden = !visible;
   fc.vsync = false;
   fc.audio = false;
-  fc.renderScale = scale;
+  // 0: the scale follows the frame time, as the game's window does.
+  fc.renderScale = scale > 0 ? scale : 1;
+  fc.followFrameTime = scale <= 0;
   engine::Front front(rt, fc);
   auto step = [&] {
     front.pumpEvents();
@@ -101,6 +103,8 @@ BENCHMARK_CAPTURE(frames, game_window, Scene::Game, true, 1.0f)->Unit(benchmark:
 BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // The 3D view at three quarters a side under a full-size interface.
 BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// ... and following the frame time: full size while the frames keep up.
+BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();
