@@ -45,7 +45,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   rc.dataDir = dir.path();
   rc.seed = 7;
   engine::Runtime rt(rc);
-  std::unique_ptr<game::WallGameSequence> games;
+  std::unique_ptr<game::GameSequence> games;
   if (which == Scene::Game) {
     game::bootGame(rt);
     rt.setSceneTable(game::gameSceneTable());
@@ -55,7 +55,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
     game::BotStyle style;
     style.seed = rc.seed;
     rt.input().addSource(game::makeAutoplayBot(style));
-    games = std::make_unique<game::WallGameSequence>(rt, 1000);
+    games = std::make_unique<game::GameSequence>(rt, 1000);
     games->begin();
   } else {
     rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
@@ -64,7 +64,9 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   fc.hidden = !visible;
   fc.vsync = false;
   fc.audio = false;
-  fc.renderScale = scale;
+  // 0: the scale follows the frame time, as the game's window does.
+  fc.renderScale = scale > 0 ? scale : 1;
+  fc.followFrameTime = scale <= 0;
   engine::Front front(rt, fc);
   auto step = [&] {
     front.pumpEvents();
@@ -101,6 +103,8 @@ BENCHMARK_CAPTURE(frames, game_window, Scene::Game, true, 1.0f)->Unit(benchmark:
 BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // The 3D view at three quarters a side under a full-size interface.
 BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// ... and following the frame time: full size while the frames keep up.
+BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();
