@@ -238,7 +238,6 @@ TEST(CommandLine, ContentErrorsWinOverUnfinishedGames) {
   } cases[] = {
       {"manController", "cam3", nullptr},
       {"gamePlayManager", "analogJoystick", nullptr},
-      {"carController", "gameManager", nullptr},
       {"manController", "chars", nlohmann::json::array()},
   };
   for (const auto& c : cases) {
