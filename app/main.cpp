@@ -40,11 +40,15 @@ namespace {
 
 engine::RuntimeConfig makeConfig(const app::Options& o) {
   engine::RuntimeConfig cfg;
-  cfg.assetDir = o.assetDir.empty() ? app::installedAssetDir(app::executablePath(), TOYLAUNCH_ASSET_DIR) : fs::path(o.assetDir);
+  const fs::path installed = app::installedAssetDir(app::executablePath(), "");
+  cfg.assetDir = !o.assetDir.empty() ? fs::path(o.assetDir) : !installed.empty() ? installed : fs::path(TOYLAUNCH_ASSET_DIR);
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
-  cfg.soundDir = o.soundDir.empty() ? fs::path(TOYLAUNCH_SOUND_DIR) : fs::path(o.soundDir);
+  // An installed game has its clips beside its content; a build has them in the build folder.
+  cfg.soundDir = !o.soundDir.empty() ? fs::path(o.soundDir)
+                 : !installed.empty() ? installed / "sounds"
+                                      : fs::path(TOYLAUNCH_SOUND_DIR);
   if (o.frameTime > 0) cfg.frameTime = o.frameTime;
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
   return cfg;

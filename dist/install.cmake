@@ -9,6 +9,9 @@ file(RELATIVE_PATH TOYLAUNCH_DATA_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /pref
 target_compile_definitions(toylaunch PRIVATE TOYLAUNCH_DATA_FROM_BIN="${TOYLAUNCH_DATA_FROM_BIN}")
 
 install(DIRECTORY ${TOYLAUNCH_ASSET_DIR}/ DESTINATION ${TOYLAUNCH_INSTALL_DATA})
+# The tutorial's spoken lines are made at build time (app/CMakeLists.txt); an
+# installed game reads them from its content folder.
+install(DIRECTORY ${TOYLAUNCH_SOUND_DIR}/ DESTINATION ${TOYLAUNCH_INSTALL_DATA}/sounds FILES_MATCHING PATTERN "*.wav")
 
 configure_file(${TOYLAUNCH_DIST}/toylaunch.desktop.in ${CMAKE_BINARY_DIR}/dist/${TOYLAUNCH_APP_ID}.desktop @ONLY)
 configure_file(${TOYLAUNCH_DIST}/toylaunch.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${TOYLAUNCH_APP_ID}.metainfo.xml @ONLY)
