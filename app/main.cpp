@@ -187,6 +187,7 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
   o.games = parsed->games;
   // The bot's moves are in the recording; it must not play a second time.
   o.autoplay = false;
+  o.replaysAutoplay = parsed->autoplay;
 }
 
 // What a replay checks against its recording: the game's time and frame,
@@ -362,7 +363,10 @@ int main(int argc, char** argv) {
     game::GameReport report(rt, cfg.seed);
     ThrowPrinter printer(report);
     std::unique_ptr<game::GameSequence> games;
-    const bool playGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
+    // A replay starts as the recorded run did: an autoplay run played its
+    // games in a row and is judged by them; a scripted or played run only
+    // has to replay every frame it recorded.
+    const bool playGames = (o.autoplay || o.replaysAutoplay) && (o.scene.empty() || o.scene == "game");
     if (playGames) {
       games = std::make_unique<game::GameSequence>(rt, o.games);
       games->begin();
@@ -397,12 +401,18 @@ int main(int argc, char** argv) {
 #endif
     }
     rt.quit();
-    if (!code) code = runProblems(rt);
+    // Errors the scene logged are the cause of whatever else went wrong (a
+    // game the bot could not finish with a camera missing): they win.
+    if (!code || rt.errorsCaught()) code = runProblems(rt);
     if (!o.report.empty() && !report.write(o.report)) code = code ? code : 5;
     return code;
   } catch (const engine::ContentError& e) {
     engine::Log::error(e.what());
     return 3;
+  } catch (const engine::PrefsUnwritable& e) {
+    // As for progress a full disk refused later: nothing can be saved.
+    engine::Log::error(std::string("toylaunch: ") + e.what());
+    return 8;
   } catch (const std::exception& e) {
     engine::Log::error(std::string("toylaunch: ") + e.what());
     return 1;

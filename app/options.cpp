@@ -120,7 +120,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         o.frameTime = *n;
       },
       "Headless: seconds of game time per frame (default 1/60; 0.00694 plays as a 144 Hz display)");
-  cli.add_option("--report", o.report, "Write a JSON report of the games played");
+  auto* report = cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
   cli.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
 
@@ -163,7 +163,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = cli.exit(e);
+    // CLI11 prints its message; its own codes (105, 109...) would tell a
+    // script nothing that 2 does not. Help and version stay 0.
+    exitCode = cli.exit(e) == 0 ? 0 : 2;
     return std::nullopt;
   }
   o.gamesGiven = games->count() > 0;
@@ -180,6 +182,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       return refuse("--size: expected WxH, each " + std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) +
                     ", for instance 540x960 (not \"" + o.size + "\")");
   }
+  // Two sources of the player's moves would play over each other.
+  if (o.autoplay && !o.script.empty()) return refuse("--autoplay and --script both play the game; give one of them");
+  if (!o.replay.empty() && !o.script.empty())
+    return refuse("--replay and --script both play the game; give one of them");
+  // Found out only when the run is over, these would cost the whole run.
+  if (report->count() > 0 && o.report.empty()) return refuse("--report: expected a file name, not \"\"");
+  if (std::error_code ec; !o.report.empty() && std::filesystem::is_directory(o.report, ec))
+    return refuse("--report: " + o.report + " is a folder; give a file name in it");
   for (const auto& [option, file] : {std::pair{"--record", o.record}, std::pair{"--report", o.report}})
     if (auto why = missingFolder(option, file)) return refuse(*why);
   if (!o.screenshot.empty() && o.headless)

@@ -27,6 +27,7 @@ struct Options {
   int games = 1;
   bool gamesGiven = false;        // --games was on the command line
   std::string record, replay;
+  bool replaysAutoplay = false;   // --replay: the recorded run was an autoplay run of --games games
   // run
   std::optional<uint64_t> seed;
   double seconds = 0;             // headless: stop after this much game time (0: when done)

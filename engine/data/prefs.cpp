@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -92,6 +93,8 @@ int bindValue(sqlite3_stmt* s, int col, const StoredPref& v) {
   return sqlite3_bind_null(s, col);
 }
 
+bool openFaultForTests();
+
 // What could still be read from a damaged store.
 struct Salvage {
   std::map<std::string, StoredPref> rows;
@@ -99,7 +102,28 @@ struct Salvage {
   std::string lastBefore;       // the last key read before the damage...
   std::string firstAfter;       // ...and the first one read after it
   bool sawBefore = false, sawAfter = false;
+  int badRows = 0;              // rows without a text key or a type: never carried over
+  uint64_t pages = 0;           // pages the file's header counts...
+  uint64_t pagesShort = 0;      // ...and how many of them the file is too short to hold
 };
+
+// A cut-off file reads as if its missing pages were zeros: rows come back
+// with no key at all, and the table scan ends "complete". The header's page
+// count against the file's size tells how much is gone.
+void countMissingPages(const std::filesystem::path& file, Salvage& out) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[32] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return;
+  uint64_t pageSize = (uint64_t{h[16]} << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  const uint64_t pages = (uint64_t{h[28]} << 24) | (uint64_t{h[29]} << 16) | (uint64_t{h[30]} << 8) | h[31];
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(file, ec);
+  if (ec || pageSize < 512 || pages == 0) return;
+  out.pages = pages;
+  const uint64_t whole = size / pageSize;
+  if (whole < pages) out.pagesShort = pages - whole;
+}
 
 }  // namespace
 
@@ -194,6 +218,10 @@ struct Prefs::Impl {
       if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK) return false;
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+          ++out.badRows;
+          continue;
+        }
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         std::string key(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         if (!forward && out.sawBefore && key <= out.lastBefore) break;
@@ -207,6 +235,7 @@ struct Prefs::Impl {
     out.complete = scan("SELECT key, type, value FROM prefs ORDER BY key", true);
     if (!out.complete) scan("SELECT key, type, value FROM prefs ORDER BY key DESC", false);
     sqlite3_close_v2(h);
+    countMissingPages(file, out);
     return out;
   }
 
@@ -243,21 +272,47 @@ struct Prefs::Impl {
       msg += ", starting with an empty store";
     } else {
       msg += ", starting with the " + std::to_string(saved.rows.size()) + " keys that could still be read";
-      if (saved.complete) {
-        msg += "; no key was lost";
-      } else {
-        msg += "; lost: every key";
-        if (saved.sawBefore) msg += " after \"" + saved.lastBefore + "\"";
-        if (saved.sawBefore && saved.sawAfter) msg += " and";
-        if (saved.sawAfter) msg += " before \"" + saved.firstAfter + "\"";
-      }
+    }
+    const bool unknown = saved.badRows > 0 || saved.pagesShort > 0;
+    if (saved.complete && !unknown) {
+      if (!saved.rows.empty()) msg += "; no key was lost";
+    } else if (!saved.complete && !saved.rows.empty()) {
+      msg += "; lost: every key";
+      if (saved.sawBefore) msg += " after \"" + saved.lastBefore + "\"";
+      if (saved.sawBefore && saved.sawAfter) msg += " and";
+      if (saved.sawAfter) msg += " before \"" + saved.firstAfter + "\"";
+    }
+    if (unknown) {
+      // The lost keys' names were on the pages that are gone.
+      msg += "; keys may have been lost, which ones cannot be known:";
+      if (saved.pagesShort)
+        msg += " the file is cut short by " + std::to_string(saved.pagesShort) + " of its " +
+               std::to_string(saved.pages) + " pages" + (saved.badRows ? "," : "");
+      if (saved.badRows)
+        msg += " " + std::to_string(saved.badRows) + " row" + (saved.badRows == 1 ? " was" : "s were") + " unreadable";
     }
     Log::warning(msg);
   }
 
   void open() {
+    std::error_code ec;
+    const bool existed = !file.empty() && std::filesystem::exists(file, ec);
     int rc = tryOpen();
+    if (rc == SQLITE_OK && !file.empty() && openFaultForTests()) rc = SQLITE_FULL;
     const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && !file.empty() &&
+        (refusedByDisk(rc) || ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) &&
+                               std::filesystem::is_directory(file.parent_path(), ec)))) {
+      const std::string sqliteSays = sqlite3_errstr(rc);
+      close();
+      // A store this open made and could not finish is no store: leave the
+      // folder as it was.
+      if (!existed)
+        for (const char* tail : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file.string() + tail, ec);
+      throw PrefsUnwritable("the data folder " + file.parent_path().string() +
+                            " cannot be written: its disk is full or it is read-only (preference store " +
+                            file.string() + ": cannot open: " + sqliteSays + ")");
+    }
     if (rc != SQLITE_OK && !file.empty() && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)) {
       // A store that is not a database cannot be repaired here; keep it for
       // whoever wants to look at it and start again with what it still holds.
@@ -382,6 +437,15 @@ struct Prefs::Impl {
     }
   }
 };
+
+namespace {
+// Tests of the executable: TOYLAUNCH_PREFS_WRITE_FAULT=full-at-open makes the
+// open itself fail as on a full disk, once it has created its files.
+bool openFaultForTests() {
+  const char* f = std::getenv("TOYLAUNCH_PREFS_WRITE_FAULT");
+  return f && std::string(f) == "full-at-open";
+}
+}  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
   impl_->file = file;

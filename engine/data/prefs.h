@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,22 @@ struct StoredPref {
   std::string text;  // also the bytes of a blob
 };
 
+// The store cannot be opened because its folder refuses to be written (a
+// full disk, a read-only folder). Nothing is left behind in the folder.
+class PrefsUnwritable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Prefs {
  public:
   // Opens (creating if needed) the database at `file`. An empty path keeps
   // the store in memory (tests). A file that is not a database, or one that
   // fails SQLite's quick check, is renamed "<file>.unreadable-<UTC time>"
   // with a warning, and a fresh store begins with every key that could
-  // still be read from it. Other failures (folder not writable) throw
-  // std::runtime_error, and so does any later SQLite error of a read: a
+  // still be read from it. A folder that refuses the store (disk full,
+  // read-only) throws PrefsUnwritable, leaving no file of its own behind;
+  // other failures throw std::runtime_error, and so does any later SQLite error of a read: a
   // read never guesses a value.
   //
   // A write the disk refuses (full, an I/O error, locked or read-only) does
@@ -76,7 +85,8 @@ class Prefs {
   // Tests: every write from now on fails with this SQLite result code (say
   // SQLITE_FULL) as if the disk had refused it; 0 lets writes through again.
   // The environment variable TOYLAUNCH_PREFS_WRITE_FAULT=full sets
-  // SQLITE_FULL at open, for tests that run the executable.
+  // SQLITE_FULL at open, for tests that run the executable; =full-at-open
+  // makes the open itself fail so (PrefsUnwritable).
   void injectWriteFault(int sqliteCode);
 
  private:

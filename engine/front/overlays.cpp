@@ -45,19 +45,24 @@ void fullScreen(UiPainter& p, glm::vec2 size, Color top, Color bottom) {
 
 }  // namespace
 
+constexpr float kTopBarUnits = 180;
+
 void drawSaveProblem(Runtime& rt, UiPainter& p, FontAtlas& font) {
   const std::string problem = rt.prefs().writeProblem();
   if (problem.empty()) return;
   const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
   const float unit = rt.ui().scaleFactor();
-  const glm::vec2 box(screen.x, 90 * unit);
+  const glm::vec2 box(screen.x, 70 * unit);
+  // Below the top bar (the score, the car count and the pause button end
+  // 170 units down) and above the panels, so that the line hides no control.
+  const float top = screen.y - kTopBarUnits * unit;
   RectStyle band;
   band.top = band.bottom = Color(0.55f, 0.08f, 0.08f, 0.85f);
-  p.rect(Xform{}, glm::vec2(0, screen.y - box.y), glm::vec2(screen.x, screen.y), band);
+  p.rect(Xform{}, glm::vec2(0, top - box.y), glm::vec2(screen.x, top), band);
   std::string line = "Could not save your progress: ";
   line += problem;
   line += ". Retrying\u2026";
-  centeredText(p, font, line, {screen.x * 0.5f, screen.y - box.y * 0.5f}, box, 34 * unit, Color(1, 1, 1, 1), true);
+  centeredText(p, font, line, {screen.x * 0.5f, top - box.y * 0.5f}, box, 30 * unit, Color(1, 1, 1, 1), true);
 }
 
 void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font) {

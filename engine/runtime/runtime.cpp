@@ -87,6 +87,22 @@ void Runtime::loadSceneNow(int buildIndex) {
   loadSceneFile(assets_->path("scenes/" + e.file), e.name, buildIndex);
 }
 
+// A scene asked for while one runs (a menu button, a restart) that cannot be
+// built is logged and the running scene carries on: the player keeps a game
+// they can still use, and the run is not failed for a scene it never showed.
+void Runtime::loadPendingScene(int buildIndex) {
+  const auto& e = sceneTable_[buildIndex];
+  const std::filesystem::path file = assets_->path("scenes/" + e.file);
+  try {
+    loadSceneFile(file, e.name, buildIndex);
+  } catch (const std::exception& ex) {
+    std::string why = ex.what();
+    if (why.rfind(file.string() + ": ", 0) == 0) why.erase(0, file.string().size() + 2);
+    Log::error("cannot load scene \"" + e.name + "\" from " + file.string() + ": " + why + "; scene \"" +
+               (scene_ ? scene_->name() : std::string("(none)")) + "\" keeps running");
+  }
+}
+
 void Runtime::unloadScene() {
   if (!scene_) return;
   for (System* s : systemOrder_) s->sceneUnloading(*scene_);
@@ -162,7 +178,7 @@ void Runtime::frame(double dt) {
   if (pendingLoad_ >= 0) {
     const int idx = pendingLoad_;
     pendingLoad_ = -1;
-    loadSceneNow(idx);
+    loadPendingScene(idx);
   }
   if (render_) render_();
 }

@@ -61,7 +61,9 @@ class Runtime : public SceneHost {
   // --- scenes ---
   void setSceneTable(std::vector<SceneEntry> table) { sceneTable_ = std::move(table); }
   const std::vector<SceneEntry>& sceneTable() const { return sceneTable_; }
-  // Takes effect at the end of the frame (or at once with loadSceneNow).
+  // Takes effect at the end of the frame (or at once with loadSceneNow). A
+  // scene that cannot be loaded then is logged and the running one stays;
+  // loadSceneNow throws instead (a start scene that cannot load is fatal).
   void loadScene(int buildIndex);
   void loadScene(const std::string& name);
   void loadSceneNow(int buildIndex);
@@ -95,6 +97,7 @@ class Runtime : public SceneHost {
 
  private:
   void finishSceneLoad(std::unique_ptr<Scene> next);
+  void loadPendingScene(int buildIndex);
   void unloadScene();
 
   RuntimeConfig config_;

@@ -1,8 +1,10 @@
 #include "engine/scene/assets.h"
 
+#include <cctype>
 #include <fstream>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "engine/scene/errors.h"
@@ -48,24 +50,58 @@ std::string readText(const std::filesystem::path& file) {
   return std::move(ss).str();
 }
 
+// "line 3, column 14" of a byte offset, for a person to find.
+std::string placeOf(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// Where the number nlohmann names in "number overflow parsing '1e400'"
+// stands: its first occurrence as a whole token outside a string.
+std::optional<size_t> overflowingNumberAt(const std::string& text, const std::string& message) {
+  const std::string lead = "parsing '";
+  const auto a = message.find(lead);
+  const auto b = message.rfind('\'');
+  if (a == std::string::npos || b == std::string::npos || b <= a + lead.size()) return std::nullopt;
+  const std::string token = message.substr(a + lead.size(), b - a - lead.size());
+  auto numberChar = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '+' || ch == '-'; };
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') {
+      inString = true;
+      continue;
+    }
+    if (text.compare(i, token.size(), token) == 0 && (i == 0 || !numberChar(text[i - 1])) &&
+        (i + token.size() >= text.size() || !numberChar(text[i + token.size()])))
+      return i;
+  }
+  return std::nullopt;
+}
+
 nlohmann::json parseText(const std::filesystem::path& file, const std::string& text) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    throw ContentError(file.string() + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                       ": invalid JSON (" + e.what() + ")");
+    throw ContentError(file.string() + ": " + placeOf(text, e.byte) + ": invalid JSON (" + e.what() + ")");
   } catch (const nlohmann::json::exception& e) {
-    // A number out of range ("1e400") and the like: nlohmann gives no place.
+    // A number out of range ("1e400"): nlohmann gives no byte, but names
+    // the number.
+    if (const auto at = overflowingNumberAt(text, e.what()))
+      throw ContentError(file.string() + ": " + placeOf(text, *at) + ": invalid JSON (" + e.what() + ")");
     throw ContentError(file.string() + ": invalid JSON (" + e.what() + ")");
   }
 }

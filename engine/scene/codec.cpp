@@ -52,8 +52,8 @@ void Codec<glm::vec4>::read(const nlohmann::json& j, glm::vec4& v, LoadContext& 
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.fail("expected a colour or an array of 3 or 4 numbers");
   v = glm::vec4(0, 0, 0, 1);
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) c.fail("expected numbers");
-    v[static_cast<int>(i)] = j[i].get<float>();
+    LoadContext::Segment at(c, i);
+    v[static_cast<int>(i)] = numberAs<float>(j[i], c, "expected numbers");
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Reading component fields from scene JSON, and remapping references when a
 // tree is copied. Codec<T> knows one field type; specialise it for more.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -87,15 +89,34 @@ struct Codec<bool> : NoRemap {
   }
 };
 
+// A JSON number as the field's type holds it. One that does not fit is an
+// error at its place: converted, it would be inf or wrap into another value,
+// and the scene would misbehave far from the number that caused it.
+template <class T>
+T numberAs(const nlohmann::json& j, LoadContext& c, const char* expected = "expected a number") {
+  if (!j.is_number()) c.fail(expected);
+  if constexpr (std::is_integral_v<T>) {
+    if (!j.is_number_integer()) c.fail("expected a whole number");
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : std::is_signed_v<T> ? j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                                      j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max())
+                                                : j.get<int64_t>() >= 0;
+    if (!fits)
+      c.fail(j.dump() + " does not fit a whole number field (" + std::to_string(std::numeric_limits<T>::min()) +
+             ".." + std::to_string(std::numeric_limits<T>::max()) + ")");
+  } else {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      c.fail(j.dump() + " does not fit a " + (sizeof(T) == sizeof(float) ? "float field (at most 3.4e38" : "number field (at most 1.8e308") +
+             " either way)");
+  }
+  return j.get<T>();
+}
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : NoRemap {
-  static void read(const nlohmann::json& j, T& v, LoadContext& c) {
-    if (!j.is_number()) c.fail("expected a number");
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) c.fail("expected a whole number");
-    }
-    v = j.get<T>();
-  }
+  static void read(const nlohmann::json& j, T& v, LoadContext& c) { v = numberAs<T>(j, c); }
 };
 
 template <>
@@ -110,8 +131,8 @@ template <int N>
 inline void readFloats(const nlohmann::json& j, float* out, LoadContext& c) {
   if (!j.is_array() || j.size() != N) c.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) c.fail("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
+    LoadContext::Segment at(c, static_cast<size_t>(i));
+    out[i] = numberAs<float>(j[i], c, ("expected an array of " + std::to_string(N) + " numbers").c_str());
   }
 }
 

@@ -133,7 +133,7 @@ class Builder {
         Codec<glm::quat>::read(val, rot, ctx_);
       } else if (key == "scale") {
         if (val.is_number()) {
-          scale = glm::vec3(val.get<float>());
+          scale = glm::vec3(numberAs<float>(val, ctx_));
         } else {
           Codec<glm::vec3>::read(val, scale, ctx_);
         }

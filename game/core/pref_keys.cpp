@@ -185,7 +185,14 @@ int readNumber(engine::Prefs& store, std::string_view key, int def) {
     return def;
   }
   const int out = clamp32(n);
-  if (out != n) warnOnce(key, describe(*v), "preference \"" + k + "\" holds " + describe(*v) + ", beyond 32 bits; read as " + std::to_string(out));
+  if (out != n) {
+    // The next payout writes the clamped sum over it: keep what was there.
+    const std::string shown = describe(*v);
+    const std::string aside = setAside(store, k, *v);
+    warnOnce(key, shown,
+             "preference \"" + k + "\" holds " + shown + ", beyond 32 bits; read as " + std::to_string(out) +
+                 "; the stored value is kept under \"" + aside + "\"");
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/data/prefs.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/errors.h"
+#include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
@@ -46,10 +47,14 @@ void manController::onEnable() {
       // first body there is rather than none.
       index = 0;
       while (static_cast<size_t>(index) < chars.size() && !usable(index)) ++index;
-      if (!usable(index))
+      if (!usable(index)) {
+        // The throw later trips over the missing body: let it name the field.
+        auto field = engine::unsetName("manController", "activeMan", *this);
+        activeMan.markUnset([field] { return field() + ", made from field \"chars\", which holds no hero body"; });
         throw engine::ContentError("object \"" + gameObject().path() + "\": field \"chars\" holds no hero body (" +
                                    std::to_string(chars.size()) + " entries), so hero " + std::to_string(wanted) +
                                    " cannot be thrown");
+      }
       engine::Log::warning("preference \"char\" = " + std::to_string(wanted) + " names no hero of the " +
                            std::to_string(chars.size()) + " in field \"chars\" of \"" + gameObject().path() +
                            "\"; using hero " + std::to_string(index));

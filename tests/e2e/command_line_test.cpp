@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -40,6 +42,8 @@ nlohmann::json readJson(const std::filesystem::path& file) {
 TEST(CommandLine, RefusesBadValuesWithAPlainMessage) {
   testsupport::TempDir dir;
   const std::string missing = (dir / "missing").string();
+  const auto script = dir / "one.script";
+  std::ofstream(script) << "1 click 50% 40%\n";
   const struct {
     std::string args;
     std::string message;
@@ -58,11 +62,21 @@ TEST(CommandLine, RefusesBadValuesWithAPlainMessage) {
       {"--bench-frames 99999999999", "--bench-frames: expected a whole number 1..1000000"},
       {"--record " + missing + "/run.jsonl", "--record: there is no folder " + missing + " for " + missing + "/run.jsonl"},
       {"--report " + missing + "/r.json", "--report: there is no folder " + missing},
+      {"--report \"\"", "--report: expected a file name, not \"\""},
+      {"--report " + dir.path().string(), "--report: " + dir.path().string() + " is a folder; give a file name in it"},
+      {"--autoplay --script " + script.string(), "--autoplay and --script both play the game; give one of them"},
+      {"--replay " + script.string() + " --script " + script.string(),
+       "--replay and --script both play the game; give one of them"},
+      // What CLI11 refuses itself exits 2 as well, not with its own codes.
+      {"--no-such-option", "The following argument was not expected: --no-such-option"},
+      {"--level moon", "--level: moon not in {wall,bowling}"},
+      {"--fullscreen --windowed", "--fullscreen excludes --windowed"},
+      {"--seed", "--seed: 1 required TEXT missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome r = toylaunch(dir, "--quiet --seconds 0.1 " + c.args);
-    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_LT(r.output.size(), 300u) << r.output;  // one plain message, no 309-digit bound
   }
@@ -187,5 +201,95 @@ TEST(CommandLine, AReplayCutDuringTheGameOverPanelPlayedItsGame) {
   const Outcome run = toylaunch(dir, "--quiet --print-throws --replay " + cut.string());
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("game 1 over"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
+
+namespace {
+// The shipped assets with one field of one component of the game scene
+// replaced by `value`.
+std::filesystem::path assetsWith(const testsupport::TempDir& dir, const std::string& type, const std::string& field,
+                                 const nlohmann::json& value) {
+  const auto assets = dir / ("assets-" + type + "-" + field);
+  std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+  auto scene = readJson(assets / "scenes" / "game.json");
+  int replaced = 0;
+  std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
+    if (o.contains("components"))
+      for (auto& c : o["components"])
+        if (c.value("type", "") == type) c[field] = value, ++replaced;
+    if (o.contains("children"))
+      for (auto& ch : o["children"]) walk(ch);
+  };
+  for (auto& o : scene["objects"]) walk(o);
+  EXPECT_EQ(replaced, 1) << type;
+  std::ofstream(assets / "scenes" / "game.json") << scene.dump(1);
+  return assets;
+}
+}  // namespace
+
+// A scene whose components logged errors is the cause of an autoplay game
+// that then could not finish: the run exits as a content error.
+TEST(CommandLine, ContentErrorsWinOverUnfinishedGames) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* type;
+    const char* field;
+    nlohmann::json value;
+  } cases[] = {
+      {"manController", "cam3", nullptr},
+      {"gamePlayManager", "analogJoystick", nullptr},
+      {"manController", "chars", nlohmann::json::array()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "." + c.field);
+    const auto assets = assetsWith(dir, c.type, c.field, c.value);
+    const Outcome r = toylaunch(dir, "--quiet --autoplay --games 1 --seconds 60 --assets " + assets.string());
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find("in its components (see above)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("reference not set\n"), std::string::npos) << r.output;
+  }
+}
+
+// The game-over panel's MAIN MENU with no menu scene shipped: the run logs
+// it, stays on the panel, plays the script out and writes its report. A
+// start scene that does not exist is still a failed start.
+TEST(CommandLine, AMenuSceneThatCannotLoadKeepsTheGameRunning) {
+  testsupport::TempDir dir;
+  const auto script = dir / "menu.script";
+  std::ofstream(script) << "3.5 click 50% 40%\n3.6 hold space 5.0\n25.5 click 50% 40%\n25.6 hold space 5.0\n"
+                           "47.5 click 50% 40%\n47.6 hold space 5.0\n69.5 click 50% 40%\n69.6 hold space 5.0\n"
+                           "91.5 click 50% 40%\n91.6 hold space 5.0\n118 click 50% 37%\n125 end\n";
+  const auto assets = dir / "assets";
+  std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(assets / "scenes" / "main_menu.json");
+  const auto report = dir / "report.json";
+  const Outcome r = toylaunch(dir, "--quiet --seed 5 --assets " + assets.string() + " --script " + script.string() +
+                                       " --report " + report.string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  const std::string menu = (assets / "scenes" / "main_menu.json").string();
+  EXPECT_NE(r.output.find("cannot load scene \"MainMenu\" from " + menu + ": cannot be read; scene \"game\" keeps running"),
+            std::string::npos)
+      << r.output;
+  const auto j = readJson(report);
+  ASSERT_EQ(j["games"].size(), 1u) << j.dump();
+  EXPECT_TRUE(j["games"][0]["finished"].get<bool>()) << j.dump();
+
+  const Outcome start = toylaunch(dir, "--quiet --assets " + assets.string() + " --scene MainMenu --seconds 1");
+  EXPECT_EQ(start.code, 3) << start.output;
+  EXPECT_NE(start.output.find(menu), std::string::npos) << start.output;
+}
+
+// A replay of a run that was not an autoplay run is judged by its frames,
+// not by games it was never asked to finish.
+TEST(CommandLine, AReplayOfAScriptedRunSucceedsWhenEveryFrameReplays) {
+  testsupport::TempDir dir;
+  const auto script = dir / "drive.script";
+  std::ofstream(script) << "3.5 click 50% 40%\n3.6 hold space 2.0\n";
+  const auto rec = dir / "scripted.jsonl";
+  const Outcome recorded =
+      toylaunch(dir, "--quiet --seed 5 --script " + script.string() + " --seconds 8 --record " + rec.string());
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Outcome run = toylaunch(dir, "--quiet --replay " + rec.string());
+  EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
 }

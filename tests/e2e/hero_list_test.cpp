@@ -55,5 +55,8 @@ TEST(HeroList, AShortListFliesTheFirstBodyAndAnEmptyOneIsAClearError) {
     EXPECT_FALSE(throwWith("[]", 11));
     EXPECT_TRUE(log.containsSubstring(
         "object \"/Hero\": field \"chars\" holds no hero body (0 entries), so hero 11 cannot be thrown"));
+    // The throw that follows names the reference the empty list left unset.
+    EXPECT_TRUE(log.containsSubstring("reference not set: field \"activeMan\" of manController on /Hero, made from "
+                                      "field \"chars\", which holds no hero body"));
   }
 }

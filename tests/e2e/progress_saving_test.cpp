@@ -123,3 +123,24 @@ TEST(ProgressSaving, ANullReferenceInTheSceneIsNamedAndFailsTheRun) {
   EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the scene logged 1 error"), std::string::npos) << r.err;
 }
+
+// A data folder whose disk is full at start: nothing can be saved, so the
+// run stops at once with status 8, naming the folder, and leaves no file
+// of a store it could not make.
+TEST(ProgressSaving, AFullDiskAtStartNamesTheFolderAndLeavesNothing) {
+  testsupport::TempDir dir;
+  const auto data = dir / "data";
+  std::filesystem::create_directories(data);
+  const auto err = dir / "stderr.txt";
+  const std::string cmd = std::string("TOYLAUNCH_PREFS_WRITE_FAULT=full-at-open ") + TOYLAUNCH_BINARY +
+                          " --headless --quiet --seconds 1 --data-dir " + data.string() + " > /dev/null 2> " +
+                          err.string();
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 8);
+  const std::string out = engine::readFile(err).value_or("");
+  EXPECT_NE(out.find("the data folder " + data.string() + " cannot be written: its disk is full or it is read-only"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(std::filesystem::is_empty(data));
+}

@@ -174,6 +174,40 @@ TEST(DataPrefs, DamagedPageIsSetAsideAndTheReadableKeysCarriedOver) {
   EXPECT_FALSE(log.containsSubstring("is not readable"));
 }
 
+// A store cut short (a full disk, a copy that stopped): the rows on the lost
+// pages read back with no key, so none of them is carried over, and the
+// warning says that keys may have been lost and how much of the file is gone,
+// never that nothing was lost.
+TEST(DataPrefs, ATruncatedStoreSaysKeysMayBeLostAndWritesNoKeyItDidNotRead) {
+  const struct {
+    uintmax_t size;
+    const char* says;
+  } cases[] = {
+      {5000, "the file is cut short by 1 of its 2 pages"},
+      {4096, "the file is cut short by 1 of its 2 pages"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    testsupport::TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    {
+      Prefs p(file);
+      for (const char* k : {"DashM", "DashP", "RecordP"}) p.setString(k, "543");
+      for (const char* k : {"car", "char", "level"}) p.setInt(k, 1);
+    }
+    ASSERT_EQ(std::filesystem::file_size(file), 8192u);
+    std::filesystem::resize_file(file, c.size);
+    engine::LogCapture log;
+    Prefs p(file);
+    ASSERT_TRUE(log.containsSubstring("is not readable; moved to"));
+    const std::string warning = log.lines()[0].text;
+    EXPECT_EQ(warning.find("no key was lost"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("keys may have been lost, which ones cannot be known"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+    EXPECT_EQ(p.keys(), std::vector<std::string>{}) << warning;
+  }
+}
+
 // Writes the disk refuses are kept in memory, read back, and written in
 // order at the next chance; nothing is thrown at the writer.
 TEST(DataPrefs, WritesARefusingDiskLosesNothingOnceSpaceIsBack) {

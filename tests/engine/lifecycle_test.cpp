@@ -5,9 +5,11 @@
 
 #include <fstream>
 
+#include "engine/data/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_file.h"
 #include "support/probe.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using testing_support::journal;
@@ -164,4 +166,47 @@ TEST_F(Lifecycle, InstantiateCopiesActiveFlagsOrderAndRemapsInternalReferences) 
   EXPECT_EQ(cp.target.get(), &copy.child(0));
   EXPECT_EQ(cp.targets[0].get(), &copy.child(1));
   EXPECT_EQ(cp.targets[1].get(), &outside);
+}
+
+// A scene asked for while another runs (a menu button) that cannot be built
+// is logged naming the scene and its file; the running scene carries on and
+// no component error is counted against it. A good one still loads.
+TEST(SceneLoadWhileRunning, ASceneThatCannotLoadIsLoggedAndTheRunningOneStays) {
+  testing_support::registerProbe();
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "here.json") << R"({"objects": [{"name": "Here"}]})";
+  std::ofstream(dir / "scenes" / "broken.json") << R"({"objects": [{"name": )";
+  std::ofstream(dir / "scenes" / "refused.json") << R"({"objects": [{"name": "X", "components": [{"type": "NoSuch"}]}]})";
+  RuntimeConfig cfg;
+  cfg.assetDir = dir.path();
+  Runtime rt(cfg);
+  rt.setSceneTable({{"here", "here.json"}, {"missing", "missing.json"}, {"broken", "broken.json"},
+                    {"refused", "refused.json"}});
+  rt.loadSceneNow(0);
+  const struct {
+    int index;
+    const char* name;
+    const char* file;
+  } cases[] = {{1, "missing", "missing.json"}, {2, "broken", "broken.json"}, {3, "refused", "refused.json"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    rt.loadScene(c.index);
+    ASSERT_NO_THROW(rt.frame());
+    EXPECT_EQ(rt.scene().name(), "here");
+    EXPECT_TRUE(rt.scene().tryFind("Here"));
+    EXPECT_EQ(rt.errorsCaught(), 0);
+    const std::string start = std::string("cannot load scene \"") + c.name + "\" from " +
+                              (dir / "scenes" / c.file).string() + ": ";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text.rfind(start, 0), 0u) << log.lines()[0].text;
+    EXPECT_TRUE(log.containsSubstring("; scene \"here\" keeps running"));
+    rt.frame();
+  }
+  rt.loadScene(0);
+  rt.frame();
+  EXPECT_EQ(rt.sceneLoads(), 2);
+  // At start there is no scene to keep: loading at once still throws.
+  EXPECT_THROW(rt.loadSceneNow(1), ContentError);
 }

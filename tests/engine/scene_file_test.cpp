@@ -40,6 +40,21 @@ TEST(SceneFile, RefusedWithFileAndJsonPath) {
        "bad.json: /objects/0/components/0/value: expected a number"},
       {R"({"objects": [{"name": "a", "positon": [0, 0, 0]}]})", "bad.json: /objects/0/positon: unknown key \"positon\""},
       {R"({"objects": [{"prefab": "NoSuchPrefab"}]})", "bad.json: /objects/0/prefab: cannot use prefab:"},
+      // A number the field's type cannot hold is refused where it stands, never made inf or wrapped.
+      {R"({"objects": [{"name": "a", "components": [{"type": "Light", "intensity": 1e300}]}]})",
+       "bad.json: /objects/0/components/0/intensity: 1e+300 does not fit a float field (at most 3.4e38 either way)"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "ParticleSystem", "gravity": -1e300}]}]})",
+       "bad.json: /objects/0/components/0/gravity: -1e+300 does not fit a float field"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Light", "color": [1, 1e39, 1]}]}]})",
+       "bad.json: /objects/0/components/0/color/1: 1e+39 does not fit a float field"},
+      {R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", "bad.json: /objects/0/position/1: 1e+39 does not fit"},
+      {R"({"objects": [{"name": "a", "scale": -1e39}]})", "bad.json: /objects/0/scale: -1e+39 does not fit a float field"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Probe", "value": 2147483648}]}]})",
+       "bad.json: /objects/0/components/0/value: 2147483648 does not fit a whole number field (-2147483648..2147483647)"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Probe", "value": -2147483649}]}]})",
+       "bad.json: /objects/0/components/0/value: -2147483649 does not fit a whole number field"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "Probe", "value": 18446744073709551615}]}]})",
+       "bad.json: /objects/0/components/0/value: 18446744073709551615 does not fit a whole number field"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -55,6 +70,16 @@ TEST(SceneFile, SyntaxErrorNamesLineAndColumn) {
     FAIL();
   } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("broken_syntax.json: line 3, column"), std::string::npos) << e.what();
+  }
+  // A number beyond a double: nlohmann names it but gives no byte; the
+  // message still says where it stands (and a string holding it is skipped).
+  std::ofstream(file) << "{\"note\": \"1e400\",\n  \"objects\": [{\"x\": 1e400}]}\n";
+  try {
+    (void)readJsonFile(file);
+    FAIL();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("broken_syntax.json: line 2, column 21: invalid JSON"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -87,9 +87,9 @@ TEST(SceneLimits, EveryJsonErrorNamesTheFile) {
     std::string text;
     std::string expected;  // after the file's name
   } cases[] = {
-      // nlohmann gives no place for a number out of range.
-      {"huge.json", R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})", ": invalid JSON ("},
-      {"prefabs/Huge.json", R"({"root": {"name": "a", "scale": 1e400}})", ": invalid JSON ("},
+      // nlohmann gives no byte for a number out of range; the number it names is found.
+      {"huge.json", R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})", ": line 1, column 41: invalid JSON ("},
+      {"prefabs/Huge.json", R"({"root": {"name": "a", "scale": 1e400}})", ": line 1, column 33: invalid JSON ("},
       {"syntax.json", "{\"objects\": [\n{\"name\": }]}", ": line 2, column "},
   };
   f.write("usesHuge.json", R"({"objects": [{"prefab": "Huge"}]})");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <set>
 
@@ -177,7 +179,10 @@ TEST(CorePrefs, ProgressNumbersInAnotherFormAreReadOrKeptAside) {
       {"float with no fraction", value(1, Kind::Real, 0, 5000.0, ""), 5000},
       {"text of a float", value(2, Kind::Text, 0, 0, "5000.0"), 5000},
       {"text with an exponent", value(2, Kind::Text, 0, 0, "5e3"), 5000},
+      // Beyond 32 bits: read at the limit, and kept aside before the payout writes over it.
       {"int beyond 32 bits", value(0, Kind::Integer, int64_t{1} << 40, 0, ""), INT_MAX},
+      {"text beyond 32 bits", value(2, Kind::Text, 0, 0, "99999999999"), INT_MAX},
+      {"text below 32 bits", value(2, Kind::Text, 0, 0, "-99999999999"), INT_MIN},
       {"float with a fraction", value(1, Kind::Real, 0, 5000.5, ""), -1},
       {"text of a fraction", value(2, Kind::Text, 0, 0, "5e-1"), -1},
       {"text in hex", value(2, Kind::Text, 0, 0, "0x1388"), -1},
@@ -195,13 +200,14 @@ TEST(CorePrefs, ProgressNumbersInAnotherFormAreReadOrKeptAside) {
     round.getNumber(K::DashM);
     // The payout of a game that earned 299.
     round.setNumber(K::DashM, static_cast<int64_t>(read) + 299);
-    if (c.expected >= 0) {
+    const bool beyond = c.expected == INT_MAX || c.expected == INT_MIN;
+    if (c.expected >= 0 && !beyond) {
       EXPECT_EQ(read, c.expected);
       EXPECT_EQ(store.keys(), std::vector<std::string>{K::DashM});
-      EXPECT_EQ(log.lines().size(), c.expected == INT_MAX ? 1u : 0u);
+      EXPECT_EQ(log.lines().size(), 0u);
       continue;
     }
-    EXPECT_EQ(read, 0);
+    EXPECT_EQ(read, beyond ? c.expected : 0);
     ASSERT_EQ(log.lines().size(), 1u);
     const auto keys = store.keys();
     ASSERT_EQ(keys.size(), 2u);
@@ -214,7 +220,8 @@ TEST(CorePrefs, ProgressNumbersInAnotherFormAreReadOrKeptAside) {
     EXPECT_EQ(kept->kind, c.stored.kind);
     EXPECT_EQ(kept->text, c.stored.text);
     EXPECT_EQ(kept->real, c.stored.real);
-    EXPECT_EQ(store.getString(K::DashM), "299");
+    EXPECT_EQ(kept->integer, c.stored.integer);
+    EXPECT_EQ(store.getString(K::DashM), std::to_string(std::clamp<int64_t>(int64_t{beyond ? c.expected : 0} + 299, INT_MIN, INT_MAX)));
   }
 
   // A value set aside once is not copied again by later reads or starts.

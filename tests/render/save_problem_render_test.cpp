@@ -1,5 +1,6 @@
 // A write of progress the disk refused is not kept from the player: a line
-// over the top of the screen says so until the store has caught up.
+// below the top bar says so until the store has caught up, hiding none of
+// the top bar's controls (the pause button).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -26,13 +27,15 @@ TEST(RenderSaveProblem, ARefusedWriteShowsALineUntilItIsSaved) {
   rig.rt.prefs().setString("DashM", "1200");
   const Pixels px = rig.frame();
   save(*rig.front, "save_problem");
-  const glm::u8vec4 band = px.at(4, px.height - 4);
-  EXPECT_GT(band.r, 100) << "the line's band covers the top";
+  const float unit = rig.rt.ui().scaleFactor();
+  EXPECT_TRUE(topIsGreen(px)) << "the top bar's strip stays clear";
+  EXPECT_GT(px.at(px.width - 30, px.height - static_cast<int>(150 * unit)).g, 200) << "where the pause button sits";
+  const glm::u8vec4 band = px.at(4, px.height - static_cast<int>(215 * unit));
+  EXPECT_GT(band.r, 100) << "the line's band lies below the top bar";
   EXPECT_LT(band.g, 80);
   // Text is drawn in the band: some of its pixels are light.
   int light = 0;
-  const float unit = rig.rt.ui().scaleFactor();
-  for (int y = px.height - static_cast<int>(80 * unit); y < px.height; ++y)
+  for (int y = px.height - static_cast<int>(250 * unit); y < px.height - static_cast<int>(180 * unit); ++y)
     for (int x = 0; x < px.width; ++x) light += luminance(px.at(x, y)) > 200;
   EXPECT_GT(light, 50);
   const glm::u8vec4 below = px.at(4, px.height / 2);
