@@ -229,9 +229,13 @@ void gamePlayManagerBowling::showSummary() {
   if (!bowlingShot) {
     invoke("hideSummary", 2, [this] { hideSummary(); });
     bowlingShot = true;
-    txtStartText->setActive(true);
+    // The count-down after this summary ends the game when this throw was the
+    // last one (the extra-life hero's seventh): no drive prompt or live stick
+    // over the game-over panel, then.
+    const bool lastThrow = attempt <= 1;
+    txtStartText->setActive(!lastThrow);
     resetRound();
-    analogJoystick->setEnabled(true);
+    analogJoystick->setEnabled(!lastThrow);
     carCont->gameObject().setActive(true);
     rec.multiplier = scoreCount;
     rec.totalScore = totalScore;

@@ -186,6 +186,9 @@ TEST(BowlingFrameRules, ExtraLifePlaysSevenThrows) {
   EXPECT_EQ(g.notif(), "1 PINS");
   EXPECT_EQ(gm.totalScore, scoreBeforeLast) << "the fourth frame is never scored";
   EXPECT_EQ(gm.totalScore, 3 * frameScore(2, 1.0f, 0, 0));
+  // Nothing asks for another drive over the game-over panel.
+  EXPECT_FALSE(gm.txtStartText->activeSelf());
+  EXPECT_FALSE(gm.analogJoystick->enabled());
 }
 
 // A pin knocked over, and switched off while still moving, must come back

@@ -116,7 +116,7 @@ def how_to():
     c.add(label("txtHowTo",
                 "<color=#ffd60a>HOLD</color> to drive, slide left / right to steer\n"
                 "Keep holding in the <color=#5ec8ff>BLUE ZONE</color> to raise the angle\n"
-                "<color=#ffd60a>LET GO</color> to throw your hero at the shelves!",
+                "<color=#ffd60a>LET GO</color> to throw your hero!",
                 40, CREAM, box=(900, 290)))
     return c
 
