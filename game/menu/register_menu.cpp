@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/menu/level_select.h"
+#include "game/menu/ui_slide.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ void registerMenuComponents(engine::Registry& r) {
       .op("ActivateBowling", &levelSelect::ActivateBowling)
       .op("ReplayCurrentLevel", &levelSelect::ReplayCurrentLevel)
       .op("LoadMainMenu", &levelSelect::LoadMainMenu);
+  r.add<UISlide>("UISlide")
+      .field("minDraggingTime", &UISlide::minDraggingTime)
+      .field("dragging", &UISlide::dragging)
+      .field("activeButtonIndex", &UISlide::activeButtonIndex);
 }
 
 }  // namespace game
