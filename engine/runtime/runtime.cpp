@@ -33,6 +33,7 @@ Runtime::Runtime(RuntimeConfig config)
   if (!config_.dataDir.empty()) sandbox.database = config_.dataDir / "gameservice.sqlite3";
   addSystem(std::make_unique<Services>(*this, sandbox));
   installPhysics(*this);
+  if (config_.localStart) wallClock_.set(*config_.localStart);
 }
 
 Runtime::~Runtime() {

@@ -10,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/host.h"
+#include "engine/time/wall_clock.h"
 
 namespace engine {
 
@@ -33,6 +35,8 @@ struct RuntimeConfig {
   int screenHeight = 960;
   uint64_t seed = 0;
   double frameTime = 1.0 / 60.0;    // headless frame duration
+  // The local date and time at start (--clock); unset: the system's.
+  std::optional<LocalDateTime> localStart;
 };
 
 struct SceneEntry {
@@ -56,6 +60,8 @@ class Runtime : public SceneHost {
   Prefs& prefs();
   Services& services();
   Assets& assets() { return *assets_; }
+  // The local date and time of day (the menu's car refill).
+  WallClock& wallClock() { return wallClock_; }
 
   // --- scenes ---
   void setSceneTable(std::vector<SceneEntry> table) { sceneTable_ = std::move(table); }
@@ -104,6 +110,7 @@ class Runtime : public SceneHost {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<Assets> assets_;
+  WallClock wallClock_{clock_};
   std::vector<SceneEntry> sceneTable_;
   int pendingLoad_ = -1;
   std::filesystem::path pendingFile_;
