@@ -9,6 +9,7 @@
 #include "game/menu/register_menu.h"
 #include "game/round/register_round.h"
 #include "game/services/register_services.h"
+#include "game/text/register_text.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void registerGameComponents() {
   registerHeroComponents(r);
   registerMenuComponents(r);
   registerServicesComponents(r);
+  registerTextComponents(r);
   registerCoreComponents(r);
   registerEffectsComponents(r);
 }
