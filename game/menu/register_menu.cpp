@@ -30,7 +30,12 @@ void registerMenuComponents(engine::Registry& r) {
       .op("ActivateBasket", &levelSelect::ActivateBasket)
       .op("ActivateBowling", &levelSelect::ActivateBowling)
       .op("ReplayCurrentLevel", &levelSelect::ReplayCurrentLevel)
-      .op("LoadMainMenu", &levelSelect::LoadMainMenu);
+      .op("LoadMainMenu", &levelSelect::LoadMainMenu)
+      .op("buyGold10K", &levelSelect::buyGold10K)
+      .op("buyGold50K", &levelSelect::buyGold50K)
+      .op("buyGold100K", &levelSelect::buyGold100K)
+      .op("buyGold1mil", &levelSelect::buyGold1mil)
+      .op("ShowBuySuccess", &levelSelect::ShowBuySuccess);
   r.add<UISlide>("UISlide")
       .field("minDraggingTime", &UISlide::minDraggingTime)
       .field("dragging", &UISlide::dragging)
