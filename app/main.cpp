@@ -21,6 +21,7 @@
 #include "engine/data/prefs.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
+#include "game/bot/menu_bot.h"
 #include "game/core/pref_keys.h"
 #include "game/register.h"
 #include "game/report.h"
@@ -37,6 +38,7 @@ engine::RuntimeConfig makeConfig(const app::Options& o) {
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
+  if (!o.clock.empty()) cfg.localStart = engine::LocalDateTime::parseIso(o.clock);
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
   return cfg;
 }
@@ -50,9 +52,13 @@ void configureSandbox(engine::Services& services, const app::Options& o) {
   c.ad = o.ad == "skipped" ? Ad::Skipped : o.ad == "failed" ? Ad::Failed : o.ad == "notready" ? Ad::NotReady : Ad::Finished;
 }
 
+// A plain start opens the menu; a game's options without a scene (a level,
+// a car, a hero) start that game, as they always did.
+bool gameOptionsOnly(const app::Options& o) { return o.scene.empty() && (!o.level.empty() || o.car || o.hero); }
+
 // Scene to start in: a name from the build table, "demo", or a file.
 void startScene(engine::Runtime& rt, const app::Options& o) {
-  std::string scene = o.scene.empty() ? "game" : o.scene;
+  std::string scene = !o.scene.empty() ? o.scene : gameOptionsOnly(o) ? "game" : "MainMenu";
   for (size_t i = 0; i < rt.sceneTable().size(); ++i)
     if (rt.sceneTable()[i].name == scene) return rt.loadSceneNow(static_cast<int>(i));
   fs::path file = scene;
@@ -61,12 +67,15 @@ void startScene(engine::Runtime& rt, const app::Options& o) {
   rt.loadSceneFile(file);
 }
 
-// What the menu would have written before loading the game scene. A plain
-// start has no menu to choose in, so it plays the wall game with the stored
-// car and hero: the stored level alone (bowling on a fresh store) would open
-// a mode this game scene has no controller for.
+// What the menu would have written before loading the game scene, for a
+// run that starts in the game: it plays the wall game with the stored car and
+// hero unless told otherwise, since the stored level alone (bowling on a
+// fresh store) would open a mode this game scene has no controller for. A
+// run that starts in the menu leaves the choice to the menu.
 void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
   auto& prefs = rt.prefs();
+  const bool inMenu = o.scene == "MainMenu" || (o.scene.empty() && !o.autoplay && !gameOptionsOnly(o));
+  if (inMenu) return;
   if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay || o.scene.empty()))) {
     game::prepareWallGame(prefs, o.car.value_or(prefs.getInt(game::PrefKeys::car, 0)),
                           o.hero.value_or(prefs.getInt(game::PrefKeys::char_, 0)));
@@ -190,6 +199,8 @@ int main(int argc, char** argv) {
     }
   }
   if (o.quiet) engine::Log::setConsoleLevel(engine::LogLevel::Warning);
+  // Named, so that a recording of a plain start replays in the menu too.
+  if (o.scene.empty() && o.replay.empty() && !o.autoplay && !gameOptionsOnly(o)) o.scene = "MainMenu";
 
   try {
     engine::RuntimeConfig cfg = makeConfig(o);
@@ -205,10 +216,12 @@ int main(int argc, char** argv) {
     configureSandbox(rt.services(), o);
     if (!o.replay.empty()) rt.input().addSource(engine::makeReplaySource(o.replay));
     if (!o.script.empty()) rt.input().addSource(engine::makeScriptSource(o.script));
+    // The menu's bot plays through the menu and then hands over to the game's.
+    const bool menuAutoplay = o.autoplay && o.scene == "MainMenu";
     if (o.autoplay) {
       game::BotStyle style;
       style.seed = cfg.seed;
-      rt.input().addSource(game::makeAutoplayBot(style));
+      rt.input().addSource(menuAutoplay ? game::makeMenuBot(style) : game::makeAutoplayBot(style));
     }
     if (!o.record.empty()) rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
     applyGameChoices(rt, o);
@@ -217,9 +230,10 @@ int main(int argc, char** argv) {
     ThrowPrinter printer(report);
     std::unique_ptr<game::WallGameSequence> games;
     const bool wallGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
-    if (wallGames) {
+    if (wallGames || menuAutoplay) {
       games = std::make_unique<game::WallGameSequence>(rt, o.games);
-      games->begin();
+      if (menuAutoplay) startScene(rt, o);
+      else games->begin();
     } else {
       startScene(rt, o);
     }

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/time/wall_clock.h"
+
 namespace app {
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
@@ -25,6 +27,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--replay", o.replay, "Play back a recorded run exactly")->check(CLI::ExistingFile);
 
   cli.add_option("--seed", o.seed, "Seed of the random source (logged at start-up)");
+  cli.add_option("--clock", o.clock,
+                 "Local date and time at start, ISO 8601 (2027-01-04T15:04:05); it runs on from there with game time")
+      ->check([](const std::string& v) {
+        return engine::LocalDateTime::parseIso(v) ? std::string() : "expected a local date and time such as 2027-01-04T15:04:05";
+      });
   cli.add_option("--seconds", o.seconds, "Headless: stop after this much game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
@@ -92,6 +99,7 @@ std::vector<std::string> toArgs(const Options& o) {
   if (o.autoplay) a.push_back("--autoplay");
   add("--games", std::to_string(o.games));
   if (o.seed) add("--seed", std::to_string(*o.seed));
+  add("--clock", o.clock);
   return a;
 }
 

@@ -21,6 +21,7 @@ struct Options {
   std::string record, replay;
   // run
   std::optional<uint64_t> seed;
+  std::string clock;              // local date and time at start, "2027-01-04T15:04:05"
   double seconds = 0;             // headless: stop after this much game time (0: when done)
   std::string report;
   bool printThrows = false;

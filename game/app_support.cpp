@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/menu/level_select.h"
+#include "game/menu/menu_events.h"
 #include "game/register.h"
 #include "game/round/game_play_manager.h"
 #include "game/round/round_events.h"
@@ -17,6 +18,7 @@ void bootGame(engine::Runtime& rt) {
   registerGameComponents();
   PlayGames::connect(rt, GameServiceIds::fromFile(rt.config().assetDir / GameServiceIds::kFile));
   RoundEvents::install(rt);
+  MenuEvents::install(rt);
 }
 
 std::vector<engine::SceneEntry> gameSceneTable() {

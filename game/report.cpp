@@ -14,6 +14,8 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
+#include "game/menu/main_menu_manager.h"
+#include "game/menu/menu_events.h"
 
 namespace game {
 
@@ -62,10 +64,14 @@ GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed
     g.result = r;
     g.gameTime = rt_.clock().time() - g.startTime;
   });
-  sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
+  sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
-    if (levelSelect::currentLevel == levelSelect::kWallLevel) beginGame();
+    // The chosen mode outlives the game scene: the menu loaded after a wall
+    // game is no game of its own.
+    if (levelSelect::currentLevel == levelSelect::kWallLevel && !s.findObjectOfType<mainMenuManager>()) beginGame();
   });
+  if (auto* menu = MenuEvents::of(rt_))
+    menuSub_ = menu->subscribe([this](const nlohmann::ordered_json& e) { menu_.push_back(e); });
 }
 
 GameReport::~GameReport() {
@@ -74,6 +80,7 @@ GameReport::~GameReport() {
     events->unsubscribe(gameOverSub_);
   }
   rt_.unsubscribeSceneLoaded(sceneSub_);
+  if (auto* menu = MenuEvents::of(rt_)) menu->unsubscribe(menuSub_);
 }
 
 void GameReport::beginGame() {
@@ -153,6 +160,8 @@ nlohmann::ordered_json GameReport::toJson() const {
   j["seed"] = seed_;
   j["games"] = nlohmann::ordered_json::array();
   for (auto& g : games_) j["games"].push_back(gameJson(g));
+  j["menu"] = nlohmann::ordered_json::array();
+  for (auto& e : menu_) j["menu"].push_back(e);
   return j;
 }
 

@@ -16,14 +16,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menu/menu_events.h"
 #include "game/services/play_games.h"
-#if __has_include("game/text/localised_text_manager.h")
 #include "game/text/localised_text_manager.h"
-#define TOYLAUNCH_HAS_TEXT 1
-#endif
-
-#ifndef TOYLAUNCH_VERSION
-#define TOYLAUNCH_VERSION "0"
-#endif
 
 namespace game {
 
@@ -81,11 +74,7 @@ std::optional<engine::LocalDateTime> parseGeneral(const std::string& s) {
 }  // namespace
 
 std::vector<std::string> mainMenuManager::englishTable() const {
-#ifdef TOYLAUNCH_HAS_TEXT
   return gameObject().component<LocalisedTextManager>().eng;
-#else
-  return {};
-#endif
 }
 
 // --- set-up -----------------------------------------------------------------
