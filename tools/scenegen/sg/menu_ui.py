@@ -338,6 +338,8 @@ def hints():
                                                                          raycast=False)])
         for k, (pic, x, y, s) in enumerate(icons):
             h.add(icon("Pic%d" % k, pic, (x, y), s))
+        # the heading goes and comes with the picture
+        h.add(label("Heading", "DID YOU KNOW?", 72, YELLOW, pos=(0, 370), box=(900, 110), bold=True))
         p.add(h)
     assert len(p.children) == 13
     return p
