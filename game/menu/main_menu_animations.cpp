@@ -63,6 +63,9 @@ void mainMenuManager::slideInButtons() {
   SlideInAch(rectOf(btnAchivements), {155, -460}, 0.25f, ease);
   SlideInLdr(rectOf(btnLeaderBoard), {-146, -453}, 0.25f, ease);
   SlideInCarAmount(rectOf(imgCarAmount), {2, 490}, 0.25f, ease);
+  // The other fade's step may be due in this very frame, ahead of the new
+  // one, and would cancel it: it stops here, as each fade stops the other.
+  cancelInvoke("FadeOutBtnPlay");
   invokeRepeating("FadeInBtnPlay", 0, 0.001, [this] { FadeInBtnPlay(); });
 }
 
@@ -73,6 +76,7 @@ void mainMenuManager::slideOutButtons() {
   SlideInAch(rectOf(btnAchivements), {-180, -460}, 0.25f, ease);
   SlideInLdr(rectOf(btnLeaderBoard), {120, -453}, 0.25f, ease);
   SlideInCarAmount(rectOf(imgCarAmount), {2, -210}, 0.25f, ease);
+  cancelInvoke("FadeInBtnPlay");
   invokeRepeating("FadeOutBtnPlay", 0, 0.001, [this] { FadeOutBtnPlay(); });
 }
 
