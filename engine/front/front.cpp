@@ -49,6 +49,35 @@ void sdlAudioCallback(void* user, Uint8* stream, int len) {
   mixer->render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
+// A link goes to the desktop's opener through SDL, which starts it as a
+// program of its own with the link as its one argument: no shell ever reads
+// the text. On Linux that program is xdg-open; whether some handler then
+// takes the scheme is its business, and it says so itself.
+bool openLinkWithDesktop(const std::string& url, std::string& problem) {
+#if defined(__linux__)
+  bool found = false;
+  if (const char* path = std::getenv("PATH")) {
+    std::string dirs = path;
+    for (size_t at = 0; !found && at <= dirs.size();) {
+      const size_t end = std::min(dirs.find(':', at), dirs.size());
+      const std::filesystem::path dir = dirs.substr(at, end - at);
+      std::error_code ec;
+      found = !dir.empty() && std::filesystem::exists(dir / "xdg-open", ec);
+      at = end + 1;
+    }
+  }
+  if (!found) {
+    problem = "this desktop has no xdg-open to hand it to";
+    return false;
+  }
+#endif
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    problem = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Front::Impl {
@@ -204,10 +233,14 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(d.window, &dw, &dh);
   rt.setScreenSize(dw, dh);
+  // Only a window a player sees opens links: screenshots and render tests
+  // must not start programs on the desktop.
+  if (!d.cfg.hidden) rt.setLinkOpener(openLinkWithDesktop);
 }
 
 Front::~Front() {
   Impl& d = *impl_;
+  if (!d.cfg.hidden) d.rt.setLinkOpener({});
   if (d.synth.joinable()) d.synth.join();
   if (d.audioDevice) {
     SDL_CloseAudioDevice(d.audioDevice);
@@ -322,15 +355,18 @@ void Front::drawFrame(bool toWindow) {
   h = std::max(1, h);
   if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
 
-  // The game's Low is quality level 4; everything else draws at High. A
-  // software rasteriser pays for every sample of every pixel, so there High
-  // is one bilinear shadow comparison and Low none.
-  const bool high = d.rt.qualityLevel() != 4;
+  // The game's Low (quality level 4) draws no shadow map, no multisampling
+  // and its 3D view at the fixed lowQualityScale; every other level draws
+  // High. A software rasteriser pays for every sample of every pixel, so
+  // there High is one bilinear shadow comparison.
+  const bool high = d.rt.qualityLevel() != kQualityLow;
   const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
-  d.renderer->shadowTaps = d.software ? (high ? 1 : 0) : (high ? 4 : 2);
+  d.renderer->shadowTaps = high ? (d.software ? 1 : 4) : 0;
   // The 3D view may be drawn smaller and stretched to the window (see
   // renderScale); the interface is always drawn at the window's own pixels.
-  const float scale = toWindow ? std::clamp(d.cfg.renderScale, 0.25f, 1.0f) : 1.0f;
+  // Low's scale is part of its look, so screenshots show it too.
+  const float chosen = toWindow ? d.cfg.renderScale : 1.0f;
+  const float scale = std::clamp(high ? chosen : std::min(chosen, d.cfg.lowQualityScale), 0.25f, 1.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
   const bool queued = toWindow && d.presenter;

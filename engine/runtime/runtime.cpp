@@ -199,7 +199,13 @@ void Runtime::quit() {
 
 void Runtime::openUrl(const std::string& url) {
   openedUrls_.push_back(url);
-  Log::info("open link " + url);
+  if (!linkOpener_) {
+    Log::info("open link " + url + " (no link opener in this run)");
+    return;
+  }
+  std::string problem;
+  if (linkOpener_(url, problem)) Log::info("open link " + url);
+  else Log::warning("no program opened the link " + url + (problem.empty() ? "" : ": " + problem));
 }
 
 }  // namespace engine

@@ -27,6 +27,12 @@ class Prefs;
 class Services;
 class Assets;
 
+// The engine's quality levels that mean something: High draws shadows at
+// the full resolution, Low no shadow map at a fixed lower render scale (the
+// front end's FrontConfig says how much). Any other level draws as High.
+inline constexpr int kQualityLow = 4;
+inline constexpr int kQualityHigh = 5;
+
 struct RuntimeConfig {
   std::filesystem::path assetDir;   // read-only data (scenes, prefabs, texts)
   std::filesystem::path dataDir;    // persistent data (preferences, save file)
@@ -95,8 +101,14 @@ class Runtime : public SceneHost {
   // --- screen and device ---
   int qualityLevel() const { return quality_; }
   void setQualityLevel(int q) { quality_ = q; }
+  // Hands a link to the platform's opener (the window's: SDL's, never a
+  // shell); without one (headless) it is only recorded and logged. A link
+  // that no program takes is logged in one line.
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+  // The opener answers whether a program took the link; empty removes it.
+  using LinkOpener = std::function<bool(const std::string& url, std::string& problem)>;
+  void setLinkOpener(LinkOpener fn) { linkOpener_ = std::move(fn); }
 
  private:
   void finishSceneLoad(std::unique_ptr<Scene> next);
@@ -120,6 +132,7 @@ class Runtime : public SceneHost {
   std::function<void()> render_;
   int quality_ = 1;
   std::vector<std::string> openedUrls_;
+  LinkOpener linkOpener_;
   bool quitRequested_ = false;
   bool paused_ = false;
 };
