@@ -23,7 +23,11 @@ class MenuBot {
   void operator()(engine::Runtime& rt, engine::InputEvents& out) {
     const double now = rt.clock().time();
     if (now < nextAt_) return;
-    auto* m = rt.scene().findObjectOfType<mainMenuManager>();
+    if (rt.sceneLoads() != loads_) {
+      loads_ = rt.sceneLoads();
+      menu_ = rt.scene().findObjectOfType<mainMenuManager>();
+    }
+    mainMenuManager* m = menu_.get();
     if (!m || !m->started()) return;
     if (rt.services().ads().showing()) return;
     if (m->VideoIsPlaying) {
@@ -146,6 +150,8 @@ class MenuBot {
   void wait(double now, double seconds) { nextAt_ = now + seconds; }
 
   double nextAt_ = 0;
+  int loads_ = -1;
+  engine::Ref<mainMenuManager> menu_;
   int videos_ = 0;
   std::map<std::string, bool> surveyed_;
   std::map<std::string, int> target_;
@@ -161,7 +167,7 @@ class MenuThenGame : public engine::InputSource {
     });
   }
   void poll(engine::SceneHost& host, engine::InputEvents& out) override {
-    const bool inMenu = host.hasScene() && host.scene().findObjectOfType<mainMenuManager>() != nullptr;
+    const bool inMenu = host.hasScene() && host.scene().name() == "MainMenu";
     (inMenu ? menu_ : game_)->poll(host, out);
   }
 
