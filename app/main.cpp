@@ -1,5 +1,6 @@
 // toylaunch: picks a front end, registers the components, boots a scene and
 // runs it until the player (or the script, the bot, the replay) is done.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,9 @@
 #include "game/register.h"
 #include "game/report.h"
 #include "game/services/play_games.h"
+#include "game/car/car_controller.h"
+#include "game/hero/man_controller.h"
+#include "engine/time/clock.h"
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -124,17 +128,49 @@ std::string recordingHeader(const app::Options& o, uint64_t seed) {
   return h.dump();
 }
 
+// A replay starts the run as recorded. An option given with --replay that
+// says otherwise would be quietly lost, so it is refused, naming both.
 void applyRecordingHeader(app::Options& o, const std::string& header) {
   const auto h = nlohmann::json::parse(header, nullptr, false);
-  if (!h.is_object() || !h.contains("seed") || !h.contains("args"))
+  if (!h.is_object() || !h.contains("seed") || !h.contains("args") || !h["seed"].is_number_unsigned() ||
+      !h["args"].is_array())
     throw engine::ContentError(o.replay + ": the recording has no seed and options in its header");
-  o.seed = h["seed"].get<uint64_t>();
-  std::vector<std::string> args = h["args"].get<std::vector<std::string>>();
+  const uint64_t seed = h["seed"].get<uint64_t>();
+  std::vector<std::string> args;
+  for (const auto& a : h["args"]) {
+    if (!a.is_string()) throw engine::ContentError(o.replay + ": the recording's options do not parse");
+    args.push_back(a.get<std::string>());
+  }
   std::vector<char*> argv{const_cast<char*>("toylaunch")};
   for (auto& a : args) argv.push_back(a.data());
   int code = 0;
   auto parsed = app::parseOptions(static_cast<int>(argv.size()), argv.data(), code);
   if (!parsed) throw engine::ContentError(o.replay + ": the recording's options do not parse");
+
+  std::vector<std::string> clashes;
+  auto check = [&](const char* option, bool given, const std::string& mine, bool recorded, const std::string& theirs) {
+    if (!given || (recorded && mine == theirs)) return;
+    clashes.push_back(std::string(option) + (mine.empty() ? "" : " " + mine) + " contradicts the recording " +
+                      o.replay + " (" +
+                      (recorded ? std::string("recorded with ") + option + (theirs.empty() ? "" : " " + theirs)
+                                : std::string("recorded without ") + option) +
+                      ")");
+  };
+  auto num = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); };
+  check("--seed", o.seed.has_value(), o.seed ? std::to_string(*o.seed) : "", true, std::to_string(seed));
+  check("--scene", !o.scene.empty(), o.scene, !parsed->scene.empty(), parsed->scene);
+  check("--level", !o.level.empty(), o.level, !parsed->level.empty(), parsed->level);
+  check("--car", o.car.has_value(), num(o.car), parsed->car.has_value(), num(parsed->car));
+  check("--hero", o.hero.has_value(), num(o.hero), parsed->hero.has_value(), num(parsed->hero));
+  check("--games", o.gamesGiven, std::to_string(o.games), true, std::to_string(parsed->games));
+  check("--autoplay", o.autoplay, "", parsed->autoplay, "");
+  if (!clashes.empty()) {
+    std::string all;
+    for (const auto& c : clashes) all += (all.empty() ? "" : "\n") + c;
+    throw app::UsageError(all);
+  }
+
+  o.seed = seed;
   o.scene = parsed->scene;
   o.level = parsed->level;
   o.car = parsed->car;
@@ -144,23 +180,101 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
   o.autoplay = false;
 }
 
+// What a replay checks against its recording: the game's time and frame,
+// the round's state and score, and where the hero and the car are (to the
+// centimetre). FNV-1a over the numbers.
+uint64_t gameStateDigest(engine::SceneHost& host) {
+  // The input below the runtime hands its host; the app knows it is the runtime.
+  auto& rt = static_cast<engine::Runtime&>(host);
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&](int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xff;
+      h *= 1099511628211ULL;
+    }
+  };
+  auto cm = [](float v) { return static_cast<int64_t>(std::lround(static_cast<double>(v) * 100.0)); };
+  mix(rt.clock().frameCount());
+  mix(engine::Clock::toNs(rt.clock().time()));
+  mix(rt.sceneLoads());
+  if (!rt.hasScene()) return h;
+  auto* obj = rt.scene().tryFindWithTag("GameManager");
+  auto* gm = obj ? obj->getComponent<game::gamePlayManager>() : nullptr;
+  if (!gm) return h;
+  mix(gm->state);
+  mix(gm->totalScore);
+  mix(gm->attempt);
+  mix(cm(gm->score));
+  mix(gm->brokenObjCount);
+  mix(gm->goldCoinsCollected);
+  mix(gm->gameOver);
+  for (engine::GameObject* o : {gm->manCont ? gm->manCont->activeMan.get() : nullptr,
+                                gm->carCont ? &gm->carCont->gameObject() : nullptr}) {
+    if (!o) continue;
+    const glm::vec3 p = o->position();
+    mix(cm(p.x));
+    mix(cm(p.y));
+    mix(cm(p.z));
+  }
+  return h;
+}
+
+// Where the report stands, for a message: "game 1 after throw 3".
+std::string whereInGames(const game::GameReport& report) {
+  const auto& g = report.games();
+  if (g.empty()) return "before the first game";
+  return "in game " + std::to_string(g.size()) + " after throw " + std::to_string(g.back().throws.size());
+}
+
+// Says how a run that was to play games, a script or a replay came out.
+int runOutcome(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games,
+               const game::GameReport& report, bool timedOut) {
+  if (auto why = rt.input().sourceFailure(); !why.empty()) {
+    engine::Log::error("replay: " + why + " (" + whereInGames(report) + ")");
+    return 4;
+  }
+  if (games && !games->done()) {
+    // A replay counts the games it saw end: a recording may stop while the
+    // last one's game-over panel is still up, and that game was played out.
+    int over = games->gamesFinished();
+    if (!o.replay.empty()) {
+      over = 0;
+      for (const auto& g : report.games()) over += g.over ? 1 : 0;
+      if (over >= o.games && !timedOut) return 0;
+    }
+    const std::string tally = std::to_string(over) + " of " + std::to_string(o.games) + " games";
+    if (o.replay.empty())
+      engine::Log::error("autoplay: stopped after " + tally);
+    else if (timedOut)
+      engine::Log::error("replay: stopped at the time limit after " + tally);
+    else
+      engine::Log::error("replay: the recording " + o.replay + " ends after " + tally +
+                         " (the recorded run stopped there)");
+    return 4;
+  }
+  return 0;
+}
+
 // Runs frames until the script or replay has run out, the autoplay games are
-// done, the time limit is reached or the game quits.
-int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer) {
+// done, the time limit is reached or the game quits. A script's `end` stops
+// the run; one that simply has no more events stops it only when no
+// --seconds was given.
+int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer,
+                const game::GameReport& report) {
   const double limit = o.seconds > 0 ? o.seconds : (games ? 900.0 * o.games : 3600.0);
+  const bool stopWhenOut = !o.replay.empty() || (!o.script.empty() && o.seconds <= 0);
+  bool timedOut = true;
   while (!rt.quitRequested() && rt.clock().time() < limit) {
     rt.frame(rt.input().nextFrameTime().value_or(rt.config().frameTime));
     if (games) games->afterFrame();
     if (printer) printer->poll();
+    timedOut = false;
     if (games && games->done()) break;
-    if ((!o.script.empty() || !o.replay.empty()) && rt.input().sourcesFinished()) break;
+    if (rt.input().sourcesEnded() || !rt.input().sourceFailure().empty()) break;
+    if (stopWhenOut && rt.input().sourcesFinished()) break;
+    timedOut = true;
   }
-  if (games && !games->done()) {
-    engine::Log::error("autoplay: stopped after " + std::to_string(games->gamesFinished()) + " of " +
-                       std::to_string(o.games) + " games");
-    return 4;
-  }
-  return 0;
+  return runOutcome(rt, o, games, report, timedOut && !rt.quitRequested());
 }
 
 // A run whose scene logged errors, or that could not save the player's
@@ -193,6 +307,9 @@ int main(int argc, char** argv) {
   if (!o.replay.empty()) {
     try {
       applyRecordingHeader(o, engine::readRecordingHeader(o.replay));
+    } catch (const app::UsageError& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
     } catch (const std::exception& e) {
       engine::Log::error(e.what());
       return 3;
@@ -223,6 +340,7 @@ int main(int argc, char** argv) {
       style.seed = cfg.seed;
       rt.input().addSource(menuAutoplay ? game::makeMenuBot(style) : game::makeAutoplayBot(style));
     }
+    if (!o.record.empty() || !o.replay.empty()) rt.input().setStateDigest(gameStateDigest);
     if (!o.record.empty()) rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
     applyGameChoices(rt, o);
 
@@ -239,7 +357,7 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     if (o.headless) {
-      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr);
+      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr, report);
     } else {
 #ifdef TOYLAUNCH_HAS_FRONT
       app::WindowOptions w = app::windowOptionsFrom(o, rt);
@@ -248,10 +366,15 @@ int main(int argc, char** argv) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();
         if (games && games->done()) return false;
+        if (r.input().sourcesEnded() || !r.input().sourceFailure().empty()) return false;
         if ((!o.script.empty() || !o.replay.empty()) && r.input().sourcesFinished()) return false;
         return true;
       };
       code = app::runWindowed(rt, w);
+      if (auto why = rt.input().sourceFailure(); code == 0 && !why.empty()) {
+        engine::Log::error("replay: " + why + " (" + whereInGames(report) + ")");
+        code = 4;
+      }
 #else
       engine::Log::error("this build has no window front end; run with --headless");
       code = 6;

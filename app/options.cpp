@@ -1,12 +1,93 @@
 #include "app/options.h"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/time/wall_clock.h"
 
 namespace app {
+
+namespace {
+
+// Numbers on the command line are read exactly: plain decimal digits for a
+// whole number (no sign, no hex, no trailing text), a finite decimal for a
+// time; out of range is an error, never wrapped or clamped.
+std::optional<uint64_t> wholeNumber(const std::string& s) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  uint64_t v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> finiteNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+template <class U>
+void assign(U& out, uint64_t n) {
+  out = static_cast<U>(n);
+}
+template <class U>
+void assign(std::optional<U>& out, uint64_t n) {
+  out = static_cast<U>(n);
+}
+
+// An option read into `out` as a whole number lo..hi.
+template <class T>
+CLI::Option* wholeOption(CLI::App& cli, const std::string& name, T& out, uint64_t lo, uint64_t hi,
+                         const std::string& help) {
+  return cli.add_option_function<std::string>(
+      name,
+      [&out, name, lo, hi](const std::string& v) {
+        const auto n = wholeNumber(v);
+        if (!n || *n < lo || *n > hi)
+          throw CLI::ValidationError(name, "expected a whole number " + std::to_string(lo) + ".." +
+                                               std::to_string(hi) + ", not \"" + v + "\"");
+        assign(out, *n);
+      },
+      help)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+CLI::Option* secondsOption(CLI::App& cli, const std::string& name, double& out, double hi, const std::string& help) {
+  return cli.add_option_function<std::string>(
+      name,
+      [&out, name, hi](const std::string& v) {
+        const auto n = finiteNumber(v);
+        if (!n || *n < 0 || *n > hi) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.0f", hi);
+          throw CLI::ValidationError(name, "expected seconds 0.." + std::string(buf) + ", not \"" + v + "\"");
+        }
+        out = *n;
+      },
+      help)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// The file may be new, its folder must be there: a typo in the folder is
+// reported now rather than made into a tree of folders (or found only when
+// the run is over).
+std::optional<std::string> missingFolder(const std::string& option, const std::string& file) {
+  if (file.empty()) return std::nullopt;
+  const std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  if (dir.empty()) return std::nullopt;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return std::nullopt;
+  return option + ": there is no folder " + dir.string() + " for " + file;
+}
+
+}  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
@@ -16,23 +97,24 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, balance runs)");
   cli.add_option("--scene", o.scene, "Start in this scene: MainMenu, game, tutorial, demo, or a scene file");
   cli.add_option("--level", o.level, "Game mode for --scene game")->check(CLI::IsMember({"wall", "bowling"}));
-  cli.add_option("--car", o.car, "Car index 0-7 (as chosen in the menu)")->check(CLI::Range(0, 7));
-  cli.add_option("--hero", o.hero, "Hero index 0-11 (as chosen in the menu)")->check(CLI::Range(0, 11));
+  wholeOption(cli, "--car", o.car, 0, 7, "Car index 0-7 (as chosen in the menu)");
+  wholeOption(cli, "--hero", o.hero, 0, 11, "Hero index 0-11 (as chosen in the menu)");
 
   cli.add_option("--script", o.script, "Play a timeline of scripted input (format in the README)")
       ->check(CLI::ExistingFile);
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
-  cli.add_option("--games", o.games, "Autoplay: games in a row")->check(CLI::PositiveNumber);
+  auto* games = wholeOption(cli, "--games", o.games, 1, kMaxGames, "Autoplay: games in a row");
   cli.add_option("--record", o.record, "Write this run's input to FILE");
   cli.add_option("--replay", o.replay, "Play back a recorded run exactly")->check(CLI::ExistingFile);
 
-  cli.add_option("--seed", o.seed, "Seed of the random source (logged at start-up)");
+  wholeOption(cli, "--seed", o.seed, 0, std::numeric_limits<uint64_t>::max(),
+              "Seed of the random source, 0..2^64-1 (logged at start-up)");
   cli.add_option("--clock", o.clock,
                  "Local date and time at start, ISO 8601 (2027-01-04T15:04:05); it runs on from there with game time")
       ->check([](const std::string& v) {
         return engine::LocalDateTime::parseIso(v) ? std::string() : "expected a local date and time such as 2027-01-04T15:04:05";
       });
-  cli.add_option("--seconds", o.seconds, "Headless: stop after this much game time")->check(CLI::NonNegativeNumber);
+  secondsOption(cli, "--seconds", o.seconds, kMaxSeconds, "Headless: stop after this much game time");
   cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
   cli.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
@@ -44,9 +126,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--windowed", o.windowed, "Start in a window (default)")->excludes(fs);
   cli.add_option("--size", o.size, "Window size WxH (default 540x960)");
   cli.add_option("--screenshot", o.screenshot, "Render the frame at --at SECONDS to this PNG and exit");
-  cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->check(CLI::NonNegativeNumber);
-  cli.add_option("--bench-frames", o.benchFrames, "Draw N frames (the game advancing by its fixed frame each) and print the median frame time")
-      ->check(CLI::PositiveNumber);
+  secondsOption(cli, "--at", o.screenshotAt, kMaxSeconds, "Game time of the --screenshot frame");
+  wholeOption(cli, "--bench-frames", o.benchFrames, 1, kMaxBenchFrames,
+              "Draw N frames (the game advancing by its fixed frame each) and print the median frame time");
   cli.add_flag("--swap-frames", o.swapFrames,
                "Show each frame as soon as it is drawn; on a software renderer the window otherwise shows it while the "
                "next one is drawn");
@@ -66,20 +148,24 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = cli.exit(e);
     return std::nullopt;
   }
-  if (!o.size.empty()) {
-    int w = 0, h = 0;
-    char x = 0;
-    if (std::sscanf(o.size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 100 || h < 100) {
-      std::cerr << "--size: expected WxH, for instance 540x960\n";
-      exitCode = 2;
-      return std::nullopt;
-    }
-  }
-  if (!o.screenshot.empty() && o.headless) {
-    std::cerr << "--screenshot draws a frame and needs the window front end; leave out --headless\n";
+  o.gamesGiven = games->count() > 0;
+  auto refuse = [&](const std::string& why) {
+    std::cerr << why << "\n";
     exitCode = 2;
     return std::nullopt;
+  };
+  if (!o.size.empty()) {
+    const auto x = o.size.find_first_of("xX");
+    const auto w = x == std::string::npos ? std::nullopt : wholeNumber(o.size.substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt : wholeNumber(o.size.substr(x + 1));
+    if (!w || !h || *w < kMinSide || *h < kMinSide || *w > kMaxSide || *h > kMaxSide)
+      return refuse("--size: expected WxH, each " + std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) +
+                    ", for instance 540x960 (not \"" + o.size + "\")");
   }
+  for (const auto& [option, file] : {std::pair{"--record", o.record}, std::pair{"--report", o.report}})
+    if (auto why = missingFolder(option, file)) return refuse(*why);
+  if (!o.screenshot.empty() && o.headless)
+    return refuse("--screenshot draws a frame and needs the window front end; leave out --headless");
   exitCode = 0;
   return o;
 }

@@ -3,10 +3,17 @@
 // the options can be tested and printed on their own.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// Bounds of the command line's numbers.
+inline constexpr uint64_t kMaxGames = 100000;
+inline constexpr double kMaxSeconds = 86400.0 * 365;  // game time: a year
+inline constexpr uint64_t kMaxBenchFrames = 1000000;
+inline constexpr uint64_t kMinSide = 100, kMaxSide = 16384;  // window pixels
 
 struct Options {
   // what to run
@@ -18,6 +25,7 @@ struct Options {
   std::string script;
   bool autoplay = false;
   int games = 1;
+  bool gamesGiven = false;        // --games was on the command line
   std::string record, replay;
   // run
   std::optional<uint64_t> seed;
@@ -43,6 +51,11 @@ struct Options {
   bool version = false;
   // tables for the content tools: "tuning" or "registry"
   std::string print;
+};
+
+// A command line that cannot be run as it stands; main prints it and exits 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // Parses argv; on --help or an error, prints and returns the exit code in `exitCode`.

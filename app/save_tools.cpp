@@ -1,6 +1,11 @@
 #include "app/save_tools.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -17,11 +22,25 @@ std::filesystem::path folderOf(const engine::RuntimeConfig& config) {
   return config.dataDir.empty() ? engine::defaultDataDir() : config.dataDir;
 }
 
+// The system's reason a file cannot be read (readFile keeps it to itself).
+std::string readError(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = errno;
+  if (fd >= 0) {
+    char byte;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    err = errno;
+    ::close(fd);
+  }
+  return std::strerror(err ? err : EIO);
+}
+
 // The record in a file, or why there is none.
 bool tryRead(const std::filesystem::path& file, const std::string& key, game::PlayerData& data, std::string& why) {
   const auto content = engine::readFile(file);
   if (!content) {
-    why = std::filesystem::exists(file) ? "the file cannot be read" : "there is no such file";
+    why = std::filesystem::exists(file) ? "the file cannot be read: " + readError(file) : "there is no such file";
     return false;
   }
   try {

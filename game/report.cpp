@@ -84,7 +84,7 @@ GameReport::~GameReport() {
 }
 
 void GameReport::beginGame() {
-  if (!games_.empty() && games_.back().endRequest == 0) endGame();
+  if (!games_.empty() && !games_.back().closed) endGame();
   Game g;
   GamePrefs prefs(rt_.prefs());
   g.car = prefs.getInt(PrefKeys::car);
@@ -95,8 +95,9 @@ void GameReport::beginGame() {
 }
 
 void GameReport::endGame() {
-  if (games_.empty() || games_.back().endRequest != 0) return;
+  if (games_.empty() || games_.back().closed) return;
   auto& g = games_.back();
+  g.closed = true;
   g.endRequest = rt_.services().games().requests().size();
   if (!g.over) g.gameTime = rt_.clock().time() - g.startTime;
 }
@@ -140,7 +141,7 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["finished"] = g.over;
   J achievements = J::array(), board = J::array();
   const auto& reqs = rt_.services().games().requests();
-  const size_t end = g.endRequest ? g.endRequest : reqs.size();
+  const size_t end = g.closed ? g.endRequest : reqs.size();
   for (size_t i = g.firstRequest; i < end && i < reqs.size(); ++i) {
     const auto& r = reqs[i];
     if (r.kind == "increment")
@@ -159,7 +160,17 @@ nlohmann::ordered_json GameReport::toJson() const {
   nlohmann::ordered_json j;
   j["seed"] = seed_;
   j["games"] = nlohmann::ordered_json::array();
-  for (auto& g : games_) j["games"].push_back(gameJson(g));
+  for (auto& g : games_) {
+    // A game still open (the run stopped while it played) counts the time
+    // played so far.
+    if (!g.over && !g.closed) {
+      Game open = g;
+      open.gameTime = rt_.clock().time() - g.startTime;
+      j["games"].push_back(gameJson(open));
+    } else {
+      j["games"].push_back(gameJson(g));
+    }
+  }
   j["menu"] = nlohmann::ordered_json::array();
   for (auto& e : menu_) j["menu"].push_back(e);
   return j;

@@ -42,6 +42,7 @@ class GameReport {
     bool over = false;
     GameOverRecord result;
     size_t firstRequest = 0, endRequest = 0;
+    bool closed = false;  // endGame has run: endRequest and gameTime hold
   };
 
   // Listens to the runtime's round events and scene loads; the runtime is

@@ -4,6 +4,8 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -102,6 +104,7 @@ struct Input::Impl {
   int64_t recFrame = 0;
   int recW = -1, recH = -1;
   bool recFailed = false;
+  Input::StateDigest digest;
 
   static Kind kindOf(const PointerEvent& e) {
     return e.virtualFinger ? Kind::Virtual : e.touch ? Kind::Touch : Kind::Mouse;
@@ -199,11 +202,19 @@ struct Input::Impl {
            (held.test(idx(neg1)) || held.test(idx(neg2)) ? 1.0f : 0.0f);
   }
 
-  void record(const InputEvents& ev, const SceneHost& rt) {
+  void record(const InputEvents& ev, SceneHost& rt) {
     if (!rec.is_open()) return;
     nlohmann::json j = input_detail::eventsToJson(ev);
     j["f"] = recFrame++;
     j["dt"] = Clock::toNs(rt.clock().frameDeltaTime());
+    // Sources only gather events, so the state is still the frame's start.
+    if (digest && j["f"].get<int64_t>() % Input::kDigestFrames == 0) {
+      try {
+        j["sum"] = digest(rt);
+      } catch (const std::exception& e) {
+        Log::error(std::string("state digest failed: ") + e.what());
+      }
+    }
     if (rt.screenWidth() != recW || rt.screenHeight() != recH) {
       recW = rt.screenWidth();
       recH = rt.screenHeight();
@@ -274,7 +285,9 @@ bool Input::virtualStickTouched() const { return impl_->finger; }
 const std::vector<PointerEvent>& Input::pointerEvents() const { return impl_->events; }
 
 void Input::addSource(std::shared_ptr<InputSource> s) {
-  if (s) impl_->sources.push_back(std::move(s));
+  if (!s) return;
+  s->attached(*this);
+  impl_->sources.push_back(std::move(s));
 }
 
 void Input::clearSources() { impl_->sources.clear(); }
@@ -284,6 +297,25 @@ bool Input::sourcesFinished() const {
   for (auto& s : impl_->sources)
     if (!s->finished()) return false;
   return true;
+}
+
+bool Input::sourcesEnded() const {
+  for (auto& s : impl_->sources)
+    if (s->ended()) return true;
+  return false;
+}
+
+std::string Input::sourceFailure() const {
+  for (auto& s : impl_->sources)
+    if (auto why = s->failure(); !why.empty()) return why;
+  return {};
+}
+
+void Input::setStateDigest(StateDigest fn) { impl_->digest = std::move(fn); }
+
+std::optional<uint64_t> Input::stateDigest(SceneHost& rt) const {
+  if (!impl_->digest) return std::nullopt;
+  return impl_->digest(rt);
 }
 
 std::optional<double> Input::nextFrameTime() const {
@@ -304,12 +336,9 @@ void Input::push(const InputEvents& e) {
 void Input::startRecording(const std::filesystem::path& file, const std::string& header) {
   Impl& m = *impl_;
   stopRecording();
-  if (file.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-  }
+  // Only the file is made: a folder that is not there is the caller's typo.
   m.rec.open(file, std::ios::out | std::ios::trunc);
-  if (!m.rec) throw std::runtime_error("cannot write the input recording " + file.string());
+  if (!m.rec) throw std::runtime_error("cannot write the input recording " + file.string() + ": " + std::strerror(errno));
   m.recPath = file;
   m.recFrame = 0;
   m.recW = m.recH = -1;
@@ -370,8 +399,8 @@ InputEvents eventsFromJson(const nlohmann::json& j) {
         p.type = PointerEvent::Type::Up;
       else
         throw std::runtime_error("unknown pointer event type \"" + type + "\"");
-      p.id = o.at("id").get<int>();
-      p.position = {o.at("x").get<float>(), o.at("y").get<float>()};
+      p.id = integerIn<int>(o.at("id"), "id");
+      p.position = {floatIn(o.at("x"), "x"), floatIn(o.at("y"), "y")};
       p.touch = o.value("touch", false);
       p.virtualFinger = o.value("virtual", false);
       e.pointer.push_back(p);
@@ -392,7 +421,7 @@ InputEvents eventsFromJson(const nlohmann::json& j) {
   keyList("keysUp", e.keysUp);
   if (auto it = j.find("stick"); it != j.end()) {
     if (!it->is_array() || it->size() != 2) throw std::runtime_error("\"stick\" is not a pair of numbers");
-    e.stick = glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    e.stick = glm::vec2(floatIn((*it)[0], "stick"), floatIn((*it)[1], "stick"));
   }
   if (auto it = j.find("stickTouch"); it != j.end()) e.stickTouch = it->get<bool>();
   return e;

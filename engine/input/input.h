@@ -73,6 +73,8 @@ struct InputEvents {
 };
 
 // A producer of input: desktop events, a script timeline, a bot, a replay.
+class Input;
+
 class InputSource {
  public:
   virtual ~InputSource() = default;
@@ -80,9 +82,17 @@ class InputSource {
   virtual void poll(SceneHost& rt, InputEvents& out) = 0;
   // A replay or script that has run out says so (the app may stop then).
   virtual bool finished() const { return false; }
+  // A script that reached its `end` line: the run it drives is over, even
+  // when the run was given a longer time.
+  virtual bool ended() const { return false; }
+  // Why the source stopped before its end (a replay whose run left the
+  // recorded one), or empty.
+  virtual std::string failure() const { return {}; }
   // The duration the next frame must have to repeat a recorded run (a
   // replay of a windowed run), or nullopt.
   virtual std::optional<double> frameTime() const { return std::nullopt; }
+  // The input it was added to (a replay compares its recorded digests with the input's).
+  virtual void attached(const Input&) {}
 };
 
 class Input {
@@ -127,6 +137,8 @@ class Input {
   void addSource(std::shared_ptr<InputSource> s);
   void clearSources();
   bool sourcesFinished() const;   // every source says finished (and there is one)
+  bool sourcesEnded() const;      // a source reached an explicit end
+  std::string sourceFailure() const;  // the first source's failure(), or empty
   // The first source's wish for the next frame's duration (a replay).
   std::optional<double> nextFrameTime() const;
   // Events pushed from outside (the window) for the next frame.
@@ -139,6 +151,16 @@ class Input {
   void startRecording(const std::filesystem::path& file, const std::string& header);
   void stopRecording();
   bool recording() const;
+  // The run's state in one number, of what matters to the app (the round,
+  // the score, the hero's place...), taken at the start of a frame: a
+  // recording stores it every kDigestFrames frames and a replay compares
+  // it, so that a replayed run that leaves the recorded one is caught close
+  // to where it does.
+  using StateDigest = std::function<uint64_t(SceneHost&)>;
+  static constexpr int64_t kDigestFrames = 10;
+  void setStateDigest(StateDigest fn);
+  // The digest now, or nullopt when none is set.
+  std::optional<uint64_t> stateDigest(SceneHost& rt) const;
 
   // --- driving (the runtime) ---
   void beginFrame(SceneHost& rt);
@@ -152,7 +174,10 @@ class Input {
 // Plays back a file written by startRecording; identical runs follow when the
 // run starts the same way (seed, scene, options: the header's business) and
 // the frames last as recorded (frameTime()). It sets the screen size as
-// recorded. A bad file is a ContentError naming the file and line.
+// recorded. Where the recording holds state digests and the input has a
+// digest set, a frame whose digest differs stops the replay: failure() says
+// at which frame and game time. Recordings without digests play unchecked.
+// A bad file is a ContentError naming the file and line.
 std::shared_ptr<InputSource> makeReplaySource(const std::filesystem::path& file);
 // The header given to startRecording, for the app to check.
 std::string readRecordingHeader(const std::filesystem::path& file);

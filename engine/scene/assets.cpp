@@ -64,6 +64,9 @@ nlohmann::json parseText(const std::filesystem::path& file, const std::string& t
     }
     throw ContentError(file.string() + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
                        ": invalid JSON (" + e.what() + ")");
+  } catch (const nlohmann::json::exception& e) {
+    // A number out of range ("1e400") and the like: nlohmann gives no place.
+    throw ContentError(file.string() + ": invalid JSON (" + e.what() + ")");
   }
 }
 

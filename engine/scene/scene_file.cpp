@@ -1,5 +1,6 @@
 #include "engine/scene/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -36,12 +37,29 @@ namespace {
 
 bool isComment(const std::string& key) { return key.rfind("//", 0) == 0 || key == "comment"; }
 
+constexpr int kMaxObjectDepth = 256;
+
+int treeHeight(const GameObject& o) {
+  int below = 0;
+  for (size_t i = 0; i < o.childCount(); ++i) below = std::max(below, treeHeight(o.child(i)));
+  return below + 1;
+}
+
 class Builder {
  public:
   Builder(LoadContext& ctx, Assets& assets) : ctx_(ctx), assets_(assets) {}
 
   std::unique_ptr<GameObject> build(const json& j) {
     if (!j.is_object()) ctx_.fail("expected an object");
+    // Building, copying and freeing a tree all recurse down it: a file nested
+    // deeper than any level needs is refused before it can use up the stack.
+    if (depth_ >= kMaxObjectDepth)
+      ctx_.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& x) : d(++x) {}
+      ~Deeper() { --d; }
+    } deeper{depth_};
     std::unique_ptr<GameObject> o;
     if (j.contains("prefab")) {
       LoadContext::Segment s(ctx_, "prefab");
@@ -52,6 +70,10 @@ class Builder {
       } catch (const ContentError& e) {
         ctx_.fail(std::string("cannot use prefab: ") + e.what());
       }
+      // A prefab's own tree counts towards the depth of the place it is used.
+      if (depth_ - 1 + treeHeight(*tmpl) > kMaxObjectDepth)
+        ctx_.fail("prefab \"" + j["prefab"].get<std::string>() + "\" nests objects deeper than " +
+                  std::to_string(kMaxObjectDepth) + " levels here");
       o = cloneTree(*tmpl);
     } else {
       o = std::make_unique<GameObject>("GameObject");
@@ -61,6 +83,33 @@ class Builder {
     for (auto& [key, val] : j.items()) {
       if (isComment(key)) continue;
       LoadContext::Segment seg(ctx_, key);
+      try {
+        readKey(o.get(), key, val, pos, rot, scale);
+      } catch (const nlohmann::json::exception& e) {
+        // Any value nlohmann refuses is named by file and place like our own errors.
+        ctx_.fail(e.what());
+      }
+    }
+    ObjectAccess::setTransform(*o, pos, rot, scale);
+    if (j.contains("set")) {
+      LoadContext::Segment seg(ctx_, "set");
+      const json& patches = j["set"];
+      if (!patches.is_array()) ctx_.fail("expected an array");
+      for (size_t i = 0; i < patches.size(); ++i) {
+        LoadContext::Segment s2(ctx_, i);
+        try {
+          patch(*o, patches[i]);
+        } catch (const nlohmann::json::exception& e) {
+          ctx_.fail(e.what());
+        }
+      }
+    }
+    return o;
+  }
+
+ private:
+  void readKey(GameObject* o, const std::string& key, const json& val, glm::vec3& pos, glm::quat& rot,
+               glm::vec3& scale) {
       if (key == "name") {
         std::string n;
         Codec<std::string>::read(val, n, ctx_);
@@ -77,7 +126,7 @@ class Builder {
         std::string id;
         Codec<std::string>::read(val, id, ctx_);
         if (ids_.count(id)) ctx_.fail("duplicate id \"" + id + "\"");
-        ids_[id] = o.get();
+        ids_[id] = o;
       } else if (key == "position") {
         Codec<glm::vec3>::read(val, pos, ctx_);
       } else if (key == "rotation") {
@@ -106,20 +155,9 @@ class Builder {
       } else {
         ctx_.fail("unknown key \"" + key + "\"");
       }
-    }
-    ObjectAccess::setTransform(*o, pos, rot, scale);
-    if (j.contains("set")) {
-      LoadContext::Segment seg(ctx_, "set");
-      const json& patches = j["set"];
-      if (!patches.is_array()) ctx_.fail("expected an array");
-      for (size_t i = 0; i < patches.size(); ++i) {
-        LoadContext::Segment s2(ctx_, i);
-        patch(*o, patches[i]);
-      }
-    }
-    return o;
   }
 
+ public:
   void resolve(const std::vector<std::unique_ptr<GameObject>>& top) {
     ctx_.resolveAll([&](const std::string& ref) -> GameObject* {
       if (ref.rfind("#", 0) == 0) {
@@ -208,6 +246,7 @@ class Builder {
   LoadContext& ctx_;
   Assets& assets_;
   std::map<std::string, GameObject*> ids_;
+  int depth_ = 0;  // objects being built, outermost first
 };
 
 }  // namespace

@@ -28,7 +28,16 @@ class Clock {
   void reset();
 
   static double toSeconds(int64_t ns) { return static_cast<double>(ns) * 1e-9; }
-  static int64_t toNs(double s) { return static_cast<int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)); }
+  // Saturates: a time too large for the nanosecond count reads as the
+  // largest one (NaN as zero) rather than wrapping round to a negative one.
+  static int64_t toNs(double s) {
+    const double ns = s * 1e9 + (s >= 0 ? 0.5 : -0.5);
+    if (!(ns == ns)) return 0;
+    // 2^63 is exact as a double; anything at or past it does not fit.
+    if (ns >= 9223372036854775808.0) return INT64_MAX;
+    if (ns <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(ns);
+  }
 
  private:
   int64_t frameNs_ = 0;

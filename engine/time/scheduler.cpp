@@ -32,20 +32,27 @@ void Scheduler::cancel(const Component* owner, std::string_view name) {
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
   auto& v = it->second;
-  for (Entry* e : v)
-    if (e->name == name && !e->cancelled) {
-      e->cancelled = true;
-      --live_;
-      noteCancelled();
-    }
-  v.erase(std::remove_if(v.begin(), v.end(), [](Entry* e) { return e->cancelled; }), v.end());
+  // Unlist first, free later: an entry is only ever freed once no owner list
+  // holds it, so the sweep below cannot pull one out from under this loop.
+  auto gone = std::stable_partition(v.begin(), v.end(), [&](const Entry* e) { return e->name != name; });
+  for (auto e = gone; e != v.end(); ++e) markCancelled(*e);
+  v.erase(gone, v.end());
   if (v.empty()) byOwner_.erase(it);
+  sweepIfWorthIt();
+}
+
+void Scheduler::markCancelled(Entry* e) {
+  e->cancelled = true;
+  --live_;
+  // The call being run is out of the heap; it is freed by run, not the sweep.
+  if (e != running_entry_) ++cancelledInHeap_;
 }
 
 // Cancelled calls stay in the heap until they surface; when they outnumber the
-// live ones (long delays cancelled over and over), sweep them out.
-void Scheduler::noteCancelled() {
-  if (++cancelledInHeap_ < 64 || cancelledInHeap_ < live_) return;
+// live ones (long delays cancelled over and over), sweep them out. Only called
+// once no owner list holds a cancelled entry, and never while calls run.
+void Scheduler::sweepIfWorthIt() {
+  if (cancelledInHeap_ < 64 || cancelledInHeap_ < live_) return;
   if (running_) return;
   auto keep = std::remove_if(heap_.begin(), heap_.end(), [](Entry* e) {
     if (!e->cancelled) return false;
@@ -60,13 +67,10 @@ void Scheduler::noteCancelled() {
 void Scheduler::cancelAll(const Component* owner) {
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
-  for (Entry* e : it->second)
-    if (!e->cancelled) {
-      e->cancelled = true;
-      --live_;
-      noteCancelled();
-    }
+  std::vector<Entry*> listed = std::move(it->second);
   byOwner_.erase(it);
+  for (Entry* e : listed) markCancelled(e);
+  sweepIfWorthIt();
 }
 
 bool Scheduler::isPending(const Component* owner, std::string_view name) const {
@@ -82,8 +86,12 @@ void Scheduler::run(double now) {
   running_ = true;
   struct Done {
     bool& r;
-    ~Done() { r = false; }
-  } done{running_};
+    Entry*& current;
+    ~Done() {
+      r = false;
+      current = nullptr;
+    }
+  } done{running_, running_entry_};
   while (!heap_.empty()) {
     Entry* e = heap_.front();
     if (e->cancelled) {
@@ -98,10 +106,12 @@ void Scheduler::run(double now) {
     heap_.pop_back();
     // Keep a copy: the call may cancel itself, which must not free it mid-run.
     auto fn = e->fn;
+    running_entry_ = e;
     if (guard_)
       guard_(e->owner, e->name, fn);
     else
       fn();
+    running_entry_ = nullptr;
     if (e->cancelled) {
       delete e;
       continue;

@@ -49,10 +49,12 @@ class Scheduler {
   };
   static bool later(const Entry* a, const Entry* b);
   void forget(Entry* e);
-  void noteCancelled();
+  void markCancelled(Entry* e);
+  void sweepIfWorthIt();
 
   size_t cancelledInHeap_ = 0;
   bool running_ = false;
+  Entry* running_entry_ = nullptr;  // popped from the heap while its call runs
   std::vector<Entry*> heap_;
   std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
   uint64_t nextSeq_ = 0;

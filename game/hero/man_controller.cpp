@@ -3,6 +3,7 @@
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene/errors.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
@@ -37,11 +38,21 @@ void manController::awake() {
 
 void manController::onEnable() {
   if (!manCreated) {
-    int index = GamePrefs(runtime().prefs()).getInt(PrefKeys::char_);
-    if (index < 0 || static_cast<size_t>(index) >= chars.size() || !chars[static_cast<size_t>(index)]) {
-      engine::Log::warning("preference \"char\" = " + std::to_string(index) + " names no hero of " +
-                           std::to_string(chars.size()) + "; using hero 0");
+    const int wanted = GamePrefs(runtime().prefs()).getInt(PrefKeys::char_);
+    auto usable = [&](int i) { return i >= 0 && static_cast<size_t>(i) < chars.size() && chars[static_cast<size_t>(i)]; };
+    int index = wanted;
+    if (!usable(index)) {
+      // A short or holey list in the scene, or a stale preference: fly the
+      // first body there is rather than none.
       index = 0;
+      while (static_cast<size_t>(index) < chars.size() && !usable(index)) ++index;
+      if (!usable(index))
+        throw engine::ContentError("object \"" + gameObject().path() + "\": field \"chars\" holds no hero body (" +
+                                   std::to_string(chars.size()) + " entries), so hero " + std::to_string(wanted) +
+                                   " cannot be thrown");
+      engine::Log::warning("preference \"char\" = " + std::to_string(wanted) + " names no hero of the " +
+                           std::to_string(chars.size()) + " in field \"chars\" of \"" + gameObject().path() +
+                           "\"; using hero " + std::to_string(index));
     }
     activeMan = &scene().instantiate(*chars[static_cast<size_t>(index)], &gameObject());
     manCreated = true;

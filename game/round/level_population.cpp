@@ -21,6 +21,16 @@ using engine::Random;
 // lower end included and the upper one left out, whichever way round.
 float draw(int a, int b) { return static_cast<float>(Random::range(a, b)); }
 
+// One point, its coordinates drawn in x, y, z order: the order of the draws
+// in one call's arguments is the compiler's to choose, and the same seed must
+// lay out the same level whichever compiler built the game.
+glm::vec3 drawPoint(int xa, int xb, int ya, int yb, int za, int zb) {
+  const float x = draw(xa, xb);
+  const float y = draw(ya, yb);
+  const float z = draw(za, zb);
+  return {x, y, z};
+}
+
 void arm(engine::GameObject& o) {
   if (auto* box = o.getComponent<engine::BoxCollider>()) box->setEnabled(true);
   o.setActive(true);
@@ -63,15 +73,15 @@ void gamePlayManager::createPowerups() {
   if (goldCoins.size() < 2 * kCoinsPerRow)
     engine::Log::warning("the level has " + std::to_string(goldCoins.size()) + " gold coins; it needs " +
                          std::to_string(2 * kCoinsPerRow));
-  const glm::vec3 rowA(draw(49, 60), draw(50, 60), draw(-10, 0));
+  const glm::vec3 rowA = drawPoint(49, 60, 50, 60, -10, 0);
   placeRow(goldCoins, 0, rowA, 0);
-  const glm::vec3 rowB(draw(13, 29), draw(55, 65), draw(-20, 0));
+  const glm::vec3 rowB = drawPoint(13, 29, 55, 65, -20, 0);
   placeRow(goldCoins, kCoinsPerRow, rowB, kSecondRowGap);
 
-  place(PU_Jetpack1, {draw(60, 45), draw(45, 65), draw(-25, 10)});
-  place(PU_Jetpack2, {draw(10, 25), draw(40, 70), draw(-30, -50)});
-  place(PU_Life1, {draw(20, 40), draw(10, 20), draw(-40, -90)});
-  place(PU_Life2, {draw(0, 60), draw(10, 30), draw(-70, -110)});
+  place(PU_Jetpack1, drawPoint(60, 45, 45, 65, -25, 10));
+  place(PU_Jetpack2, drawPoint(10, 25, 40, 70, -30, -50));
+  place(PU_Life1, drawPoint(20, 40, 10, 20, -40, -90));
+  place(PU_Life2, drawPoint(0, 60, 10, 30, -70, -110));
 
   struct MineLayout {
     engine::Ref<engine::GameObject> mine;
@@ -84,7 +94,9 @@ void gamePlayManager::createPowerups() {
     const MineLayout& l = mines[m];
     if (!l.mine) continue;
     engine::GameObject& mine = *l.mine;
-    mine.setPosition({draw(l.xa, l.xb), 73, draw(l.za, l.zb)});
+    const float x = draw(l.xa, l.xb);
+    const float z = draw(l.za, l.zb);
+    mine.setPosition({x, 73, z});
     mine.setActive(true);
     engine::GameObject& spider = mine.child(0);
     engine::GameObject& web = spider.child(0);
@@ -115,8 +127,8 @@ void gamePlayManager::createPowerups() {
     tweens.scaleTo(web, glm::vec3(1), open);
   }
 
-  place(PU_Rocket1, {draw(30, 45), draw(10, 15), draw(-55, -70)});
-  place(PU_Rocket2, {draw(25, 55), draw(15, 20), draw(-25, -40)});
+  place(PU_Rocket1, drawPoint(30, 45, 10, 15, -55, -70));
+  place(PU_Rocket2, drawPoint(25, 55, 15, 20, -25, -40));
 
   if (PU_Obstacle) PU_Obstacle->setActive(true);
 }

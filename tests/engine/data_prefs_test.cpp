@@ -243,19 +243,11 @@ TEST(DataPrefs, CrashTestKilledWriterNeverLosesACommittedValue) {
     p->setString("DashM", std::to_string(i));
     p->setInt("car", i);
   };
-  double us = 0;
-  {
-    Prefs probe(file);
-    us = testsupport::microsPerWrite([&](int i) { probe.setString("probe", std::to_string(i)); }) * 2;
-    probe.deleteKey("probe");
-    probe.setString("DashM", "-1");
-  }
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delay(0, static_cast<int>(us * 6) + 3000);
+  testsupport::KillLoop kills(12345);
   int value = -1, firstSeen = 0, inFlight = 0;
   for (int round = 0; round < 200; ++round) {
     const int first = value + 1;
-    const int last = testsupport::killWriterAfter(first, std::chrono::microseconds(delay(rng)), writer);
+    const int last = kills.kill(first, writer).last;
     Prefs p(file);
     ASSERT_EQ(pragma(file, "integrity_check"), "ok") << "round " << round;
     const int stored = std::stoi(p.getString("DashM", "missing"));
@@ -266,7 +258,8 @@ TEST(DataPrefs, CrashTestKilledWriterNeverLosesACommittedValue) {
     inFlight += stored == floor + 1;
     value = stored;
   }
-  // Kills landed both after returned writes and in the middle of them.
-  EXPECT_GT(firstSeen, 20);
+  // Kills landed after returned writes (most rounds let one to three return
+  // first), not only before the first.
+  EXPECT_GT(firstSeen, 100);
   RecordProperty("writes_in_flight_at_kill", inFlight);
 }

@@ -5,6 +5,8 @@
 #include <random>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/log.h"
 #include "engine/data/random.h"
 #include "engine/input/input.h"
@@ -143,4 +145,76 @@ TEST(InputReplay, ABadRecordingIsRefusedWithFileAndLine) {
   std::filesystem::remove(file);
   EXPECT_THROW(makeReplaySource("/nonexistent/toylaunch.jsonl"), ContentError);
   EXPECT_THROW(Input().startRecording("/proc/toylaunch/nope.jsonl", ""), std::runtime_error);
+}
+
+TEST(InputReplay, AReplayThatLeavesItsRecordingSaysWhere) {
+  const auto file = tempFile("toylaunch_diverge_test.jsonl");
+  Reactor* current = nullptr;
+  auto digest = [&](SceneHost&) { return static_cast<uint64_t>(std::hash<std::string>{}(current->digest)); };
+  {
+    Runtime rt(seeded(5));
+    rt.setScreenSize(600, 800);
+    current = &rt.newEmptyScene().createObject("r").addComponent<Reactor>();
+    rt.input().addSource(makeBotSource(restless));
+    rt.input().setStateDigest(digest);
+    rt.input().startRecording(file, "{}");
+    for (int i = 0; i < 200; ++i) rt.frame(1.0 / 60);
+    rt.input().stopRecording();
+  }
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  ASSERT_EQ(lines.size(), 201u);
+  EXPECT_NE(lines[1 + 30].find("\"sum\":"), std::string::npos);
+  EXPECT_EQ(lines[1 + 31].find("\"sum\":"), std::string::npos);
+
+  // Replays `content`; what the source says when it stops, and after how many frames.
+  auto replay = [&](const std::vector<std::string>& content) {
+    std::ofstream out(file, std::ios::trunc);
+    for (const auto& l : content) out << l << '\n';
+    out.close();
+    Runtime rt(seeded(5));
+    current = &rt.newEmptyScene().createObject("r").addComponent<Reactor>();
+    rt.input().setStateDigest(digest);
+    rt.input().addSource(makeReplaySource(file));
+    int frames = 0;
+    while (!rt.input().sourcesFinished() && frames < 1000) {
+      rt.frame(rt.input().nextFrameTime().value_or(1.0 / 60));
+      ++frames;
+    }
+    return std::make_pair(rt.input().sourceFailure(), frames);
+  };
+
+  {
+    const auto [why, frames] = replay(lines);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(frames, 200);
+  }
+  // A key that was never pressed at frame 105 changes the state the frame
+  // after; the next stored digest, at frame 110, catches it.
+  {
+    auto tampered = lines;
+    auto j = nlohmann::json::parse(tampered[1 + 105]);
+    j["keysDown"].push_back("space");
+    tampered[1 + 105] = j.dump();
+    const auto [why, frames] = replay(tampered);
+    EXPECT_EQ(why.rfind(file.string() + " left its recording by frame 110 (game time 1.8", 0), 0u)
+        << why;
+    EXPECT_EQ(frames, 111);  // frames 0..109 played, 110 plays nothing
+  }
+  // A recording made before digests were stored plays unchecked.
+  {
+    auto old = lines;
+    for (size_t i = 1; i < old.size(); ++i) {
+      auto j = nlohmann::json::parse(old[i]);
+      j.erase("sum");
+      old[i] = j.dump();
+    }
+    const auto [why, frames] = replay(old);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(frames, 200);
+  }
+  std::filesystem::remove(file);
 }

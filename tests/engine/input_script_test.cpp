@@ -90,6 +90,16 @@ TEST(InputScript, ABadLineIsRefusedWithFileAndLine) {
       {"1 touch 2 down 1", "bad.script:1: expected \"TIME touch ID down X Y\""},
       {"1 hold space", "bad.script:1: expected \"TIME hold NAME SECONDS\""},
       {"1", "bad.script:1: no event after the time"},
+      // Times are game time up to a day; past it they are refused, never wrapped.
+      {"1e300 click 1 1", "bad.script:1: time \"1e300\" is beyond a day of game time (86400 s)"},
+      {"+9e9 click 1 1\n+9e9 click 1 1", "bad.script:1: time \"+9e9\" is beyond a day of game time (86400 s)"},
+      {"86000 up\n+500 up", "bad.script:2: time +500 ends beyond a day of game time (86400 s)"},
+      {"1 hold space 1e10", "bad.script:1: duration \"1e10\" is beyond a day of game time (86400 s)"},
+      {"86000 hold space 500", "bad.script:1: hold ends beyond a day of game time (86400 s)"},
+      {"86399 up\n+1 hold space 0\n86400 end", "(accepted)"},
+      // A binary file's bytes are shown escaped; whole UTF-8 characters as they are.
+      {"1 key down \x01\xff\xc3\xa9\x1b[2J", "bad.script:1: unknown key \"\\x01\\xff\xc3\xa9\\x1b[2J\""},
+      {"\x7f\xc0\x80 up", "bad.script:1: \"\\x7f\\xc0\\x80\" is not a time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

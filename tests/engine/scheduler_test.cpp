@@ -107,3 +107,64 @@ TEST_F(Scheduling, ComponentDestroyedDropsItsCallsAtOnce) {
   rt.runFor(0.5);
   EXPECT_TRUE(calls.empty());
 }
+
+// Past 64 cancelled calls the scheduler sweeps them out of its queue; the
+// sweep must never free a call that an owner still lists, whether the calls
+// go in one cancel, one at a time across owners, or by cancelling everything.
+TEST_F(Scheduling, ManyCancelledCallsAreSweptWithoutLosingOrRunningAnyOther) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<Host*>&)> cancel;
+  };
+  const std::vector<Case> cases = {
+      {"one owner, one name, one cancel",
+       [](std::vector<Host*>& hs) { hs[0]->cancelInvoke("hideSummary"); }},
+      {"one owner, everything",
+       [](std::vector<Host*>& hs) { hs[0]->cancelInvoke(); }},
+      {"across owners, by name",
+       [](std::vector<Host*>& hs) {
+         for (Host* h : hs) h->cancelInvoke("hideSummary");
+       }},
+      {"across owners, everything",
+       [](std::vector<Host*>& hs) {
+         for (Host* h : hs) h->cancelInvoke();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    // One owner holds 100 calls in the one-owner cases, 100 owners one each otherwise.
+    const bool oneOwner = std::string(c.what).rfind("one owner", 0) == 0;
+    std::vector<Host*> hosts;
+    for (int i = 0; i < (oneOwner ? 1 : 100); ++i) hosts.push_back(&s.createObject("h").addComponent<Host>());
+    for (int i = 0; i < 100; ++i)
+      hosts[oneOwner ? 0 : i]->invoke("hideSummary", 3, [&] { record("cancelled call ran"); });
+    host.invoke("kept", 0.5, [&] { record("kept"); });
+    c.cancel(hosts);
+    for (Host* h : hosts) EXPECT_FALSE(h->isInvoking("hideSummary"));
+    EXPECT_TRUE(host.isInvoking("kept"));
+    EXPECT_EQ(rt.scheduler().pendingCount(), 1u);
+    rt.runFor(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(rt.scheduler().pendingCount(), 0u);
+  }
+}
+
+// The round's pattern: a summary timer set and cancelled again and again while
+// a repeat of its own keeps running.
+TEST_F(Scheduling, SettingAndCancellingOneCallOverAndOverKeepsTheRestRunning) {
+  int ticks = 0;
+  host.invokeRepeating("tick", 0, 0.1, [&] { ++ticks; });
+  for (int round = 0; round < 200; ++round) {
+    host.invoke("hideSummary", 3, [&] { record("hidden"); });
+    host.cancelInvoke("hideSummary");
+    if (round % 20 == 0) rt.frame();
+  }
+  host.invoke("hideSummary", 0.2, [&] { record("hidden"); });
+  rt.runFor(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"hidden"}));
+  EXPECT_TRUE(host.isInvoking("tick"));
+  EXPECT_GE(ticks, 10);
+  host.cancelInvoke("tick");
+  EXPECT_EQ(rt.scheduler().pendingCount(), 0u);
+}

@@ -286,22 +286,11 @@ TEST(CoreSaveFile, CrashTestKilledWriterLeavesOldOrNewRecord) {
     h->inGamePlayerData->SetScore(i);
     h->SaveInGamePlayerDataToFile();
   };
-  double us = 0;
-  {
-    TempDir probe;
-    game::SaveFile f(probe.path(), "QH748#");
-    us = testsupport::microsPerWrite([&](int i) {
-      PlayerData d;
-      d.SetMoney(i);
-      f.save(d);
-    });
-  }
-  std::mt19937 rng(54321);
-  std::uniform_int_distribution<int> delay(0, static_cast<int>(us * 8) + 4000);
+  testsupport::KillLoop kills(54321);
   int value = -1, inFlight = 0, rounds = 0;
   for (int round = 0; round < 200; ++round, ++rounds) {
     const int first = value + 1;
-    const int last = testsupport::killWriterAfter(first, std::chrono::microseconds(delay(rng)), writer);
+    const int last = kills.kill(first, writer).last;
     engine::LogCapture log;
     const auto content = engine::readFile(dir / "PlayerData.json");
     ASSERT_TRUE(content) << "round " << round;

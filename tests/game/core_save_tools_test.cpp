@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -148,4 +150,23 @@ TEST(CoreSaveTools, DocumentedOpensslRecipeWorksBothWays) {
   engine::LogCapture log;
   EXPECT_EQ(game::SaveFile(data, "QH748#").load().GetMoney(), 987654);
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(CoreSaveTools, ShowSaveSaysWhyAFileCannotBeRead) {
+  coretest::CleanKeySetting keys;
+  TempDir dir;
+  engine::RuntimeConfig cfg = coretest::config(dir);
+  std::filesystem::create_directory(dir / "PlayerData.json");
+  std::ostringstream out;
+  EXPECT_EQ(app::showSave(cfg, out), 1);
+  EXPECT_NE(out.str().find("PlayerData.json: the file cannot be read: Is a directory"), std::string::npos) << out.str();
+  std::filesystem::remove(dir / "PlayerData.json");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file: no permission to lack";
+  std::ofstream(dir / "PlayerData.json") << "x";
+  std::filesystem::permissions(dir / "PlayerData.json", std::filesystem::perms::none);
+  out.str("");
+  EXPECT_EQ(app::showSave(cfg, out), 1);
+  EXPECT_NE(out.str().find("PlayerData.json: the file cannot be read: Permission denied"), std::string::npos)
+      << out.str();
 }
