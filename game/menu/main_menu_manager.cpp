@@ -16,6 +16,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menu/menu_events.h"
 #include "game/services/play_games.h"
+#include "game/services/store_page.h"
 #include "game/text/localised_text_manager.h"
 
 namespace game {
@@ -26,7 +27,6 @@ constexpr const char* kPlacement = "rewardedVideo";
 constexpr const char* kLastLoginAbsent = "01/01/2018";
 constexpr int kTutorialScene = 2;
 constexpr int kGameScene = 1;
-constexpr const char* kPackageId = "io.github.toylaunch.game";
 
 int clamp32(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -84,7 +84,7 @@ void mainMenuManager::awake() {
   GamePrefs prefs(rt.prefs(), PrefReader::MainMenu);
   // The level takes effect now; the expensive parts of a change wait for
   // the next start of the menu, as the settings panel says.
-  rt.setQualityLevel(prefs.getText(PrefKeys::Quality) == "High" ? 5 : 4);
+  rt.setQualityLevel(prefs.getText(PrefKeys::Quality) == "High" ? engine::kQualityHigh : engine::kQualityLow);
   // The desktop keeps the window the player chose (--size, --fullscreen,
   // F11); the game draws in its portrait frame whatever the window is.
 
@@ -839,7 +839,7 @@ void mainMenuManager::HideLearn() { show(pnlLearn, false); ShowMainScreenIcons()
 void mainMenuManager::hideRateUs() { show(pnlRateUs, false); ShowMainScreenIcons(); }
 
 void mainMenuManager::RateGame() {
-  runtime().openUrl(std::string("market://details?id=") + kPackageId);
+  runtime().openUrl(storePageLink());
   hideRateUs();
 }
 

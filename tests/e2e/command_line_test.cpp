@@ -104,7 +104,8 @@ TEST(CommandLine, AScriptPlaysForAsLongAsAsked) {
     std::ofstream(script) << c.script;
     const auto report = dir / "report.json";
     std::filesystem::remove(report);
-    const Outcome r = toylaunch(dir, "--quiet --script " + script.string() + " --report " + report.string() + " " + c.args);
+    const Outcome r = toylaunch(dir, "--quiet --scene game --level wall --script " + script.string() + " --report " +
+                                         report.string() + " " + c.args);
     ASSERT_EQ(r.code, 0) << r.output;
     const auto j = readJson(report);
     ASSERT_EQ(j["games"].size(), 1u) << j.dump();

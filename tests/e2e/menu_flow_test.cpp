@@ -83,6 +83,12 @@ TEST(MenuFirstStart, TheRatePanelShowsOnTheSixthEleventhAndTwentyFirstVisitsOnly
     g.run(0.1);
     EXPECT_EQ(Menu::shown(g.m().pnlRateUs), before == 5 || before == 10 || before == 20) << before;
     EXPECT_EQ(g.stored("TimesPlayed"), std::to_string(before + 1));
+    if (before == 5) {
+      ASSERT_TRUE(g.click("RateGame"));
+      EXPECT_EQ(g.rt->openedUrls(), std::vector<std::string>{"market://details?id=io.github.toylaunch.game"});
+      EXPECT_FALSE(Menu::shown(g.m().pnlRateUs));
+      EXPECT_TRUE(Menu::shown(g.m().btnPlay));
+    }
   }
 }
 
