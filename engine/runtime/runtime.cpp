@@ -141,6 +141,8 @@ void Runtime::unsubscribeSceneLoaded(int id) {
 void Runtime::frame(double dt) {
   if (!scene_) newEmptyScene();
   const int steps = clock_.beginFrame(dt);
+  // Space and the pad's A are the finger only where a joystick takes it.
+  input_->setFingerKeys(ui_->hasJoystick());
   input_->beginFrame(*this);
   for (System* s : systemOrder_) s->beginFrame();
   ui_->beginFrame();
