@@ -383,7 +383,10 @@ void Front::drawFrame(bool toWindow) {
 
   const CameraPose pose = d.cameraOverride.value_or(d.rt.hasScene() ? d.rt.media().pose() : CameraPose{});
   const ViewSetup view = viewFromPose(pose, sw, sh);
-  if (d.rt.hasScene()) {
+  // A playing video (the intro) covers the whole screen with opaque
+  // pictures: the 3D view under it would be drawn for nothing.
+  const bool videoCovers = d.rt.hasScene() && d.rt.media().playingVideo() != nullptr;
+  if (d.rt.hasScene() && !videoCovers) {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
     // No flush between the view and the interface: on a threaded software

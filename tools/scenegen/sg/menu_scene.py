@@ -322,9 +322,24 @@ def first_cam():
         comp("VideoPlayer", enabled=False, clip="intro", length=11.0, playOnAwake=True)])
 
 
+def menu_lighting():
+    """The room's light, its shadows kept to the showcase in view: every item
+    is seen from a few units away, and a map of the whole room drew some
+    seven hundred casters again whenever one of them started or stopped
+    moving (a showcase's animation, a hero growing)."""
+    out = room.lighting()
+    for c in out[0].components:
+        if c["type"] == "Light":
+            c["shadowDistance"] = SHADOW_REACH
+    return out
+
+
+SHADOW_REACH = 16
+
+
 def build(g):
     ops = g.ops
-    objects = [room.physics_settings()] + room.lighting()
+    objects = [room.physics_settings()] + menu_lighting()
     objects += room.room()
     objects += [room.sofa(), room.lamp(), room.decoration()]
     objects += [garage(), pedestals(), level_table(), bowling_diorama(), wall_diorama(), stage()]
