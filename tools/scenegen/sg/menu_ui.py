@@ -10,8 +10,8 @@ after it starts) and the play button starts transparent (it fades in).
 Carousels: gold and car counters at the top, the arrows at the sides, the
 item's title and text above the back / unlock / select row at the bottom.
 
-Every panel is a full-screen dimmer (it takes the pointer from what lies
-below) whose child 0 is its card and child 1 its text (the menu writes the
+Every panel is a clear full-screen blocker (it takes the pointer from what
+lies below) whose child 0 is its card and child 1 its text (the menu writes the
 text of two of them), then its title and buttons. They are inactive in the
 file. The hint panel's thirteen children are the hint pictures, nothing
 else; the hint sentence and the loading label are drawn over it.
@@ -120,16 +120,24 @@ def icon(name, picture, pos, size, anchor=(0.5, 0.5)):
 def panel(name, title, body, buttons, card_size=(900, 760), body_size=46, body_box=(800, 240), body_y=90,
           title_colour=YELLOW, extra=()):
     """Child 0 the card, child 1 the text, child 2 the title, then buttons."""
-    p = ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, 0.62)])
+    # The full-screen blocker is clear: a dimmed screen cost a software
+    # rasteriser a third of a frame's time for as long as the panel was up.
+    p = ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, 0.0)])
     w, h = card_size
-    p.add(ui("Card", size=card_size, comps=[image("#ffffff", 0.97, picture="panel_wood")]))
+    p.add(ui("Card", size=(w, h - 60), comps=[image("#ffffff", 0.97, picture="panel_wood")]))
     p.add(label("Text", body, body_size, CREAM, pos=(0, body_y), box=body_box))
-    p.add(label("Title", title, 68, title_colour, pos=(0, h / 2 - 95), box=(w - 100, 100), bold=True))
+    p.add(label("Title", title, 68, title_colour, pos=(0, h / 2 - 120), box=(w - 100, 100), bold=True))
     for b in buttons:
         p.add(b)
     for e in extra:
         p.add(e)
+    # a little above the middle: clear of the carousel's title and text
+    for c in p.children:
+        c.pos = [c.pos[0], c.pos[1] + PANEL_LIFT, 0]
     return p
+
+
+PANEL_LIFT = 110
 
 
 def counter(name, text_name, picture, pos, anchor, pivot, width, colour):
@@ -291,20 +299,19 @@ def market(o):
 
 
 def settings(o):
-    p = panel("pnlSettings", "SETTINGS", "", [], card_size=(900, 980), body_y=0, body_box=(10, 10))
-    p.add(label("lblSound", "SOUND", 56, CREAM, pos=(-130, 220), box=(360, 100), bold=True, align="Right"))
-    snd = ui("btnSoundOnOf", pos=(160, 220), size=(170, 170),
-             comps=[image("#ffffff", picture="sound_on"), comp("Button", onClick=o("ToggleSoundOnOff"))])
-    p.add(snd)
+    items = [label("lblSound", "SOUND", 56, CREAM, pos=(-130, 220), box=(360, 100), bold=True, align="Right"),
+             ui("btnSoundOnOf", pos=(160, 220), size=(170, 170),
+                comps=[image("#ffffff", picture="sound_on"), comp("Button", onClick=o("ToggleSoundOnOff"))])]
     q = ui("btnQuality", pos=(0, 40), size=(640, 140),
            comps=[image("#ffffff", picture="button_blue"), comp("Button", onClick=o("ToggleQuality"))])
     q.add(ui("Label", anchor=(0, 0), anchor_max=(1, 1), size=(-30, 0),
              comps=[text("QUALITY : HIGH", 50, "#ffffff", bold=True, wrap=False)]))
-    p.add(q)
-    p.add(btn("btnLanguage", "LANGUAGE", (0, -130), size=(640, 140), picture="button_purple", icon="globe",
-              on_click=o("ShowLanguagePanel"), text_size=50))
-    p.add(btn("btnClose", "CLOSE", (0, -330), size=(400, 130), picture="button_red", on_click=o("HideSettingsPanel")))
-    return p
+    items.append(q)
+    items.append(btn("btnLanguage", "LANGUAGE", (0, -130), size=(640, 140), picture="button_purple", icon="globe",
+                     on_click=o("ShowLanguagePanel"), text_size=50))
+    items.append(btn("btnClose", "CLOSE", (0, -330), size=(400, 130), picture="button_red",
+                     on_click=o("HideSettingsPanel")))
+    return panel("pnlSettings", "SETTINGS", "", items, card_size=(900, 1000), body_y=0, body_box=(10, 10))
 
 
 def language(o):
