@@ -129,6 +129,14 @@ TEST_F(Keys, TheButtonsKeysWouldPressAreLitOnceKeysAreUsedUntilThePointerGoesDow
   EXPECT_FALSE(ok.highlighted());
 }
 
+TEST_F(Keys, AScriptsGamepadButtonPressesTheAcceptButtonAsThePadsADoes) {
+  button("btnOk", KeyRole::Accept, {0, 0});
+  rt.input().addSource(makeScriptSourceFromText("0.1 button down\n0.2 button up\n"));
+  rt.runFor(0.5);
+  EXPECT_EQ(clicks, (std::map<std::string, int>{{"btnOk", 1}}));
+  EXPECT_FALSE(rt.input().pointerHeld());
+}
+
 TEST_F(Keys, SpaceIsTheFingerOnlyWhereAJoystickTakesIt) {
   rt.frame();
   press({Key::Space});
