@@ -320,6 +320,18 @@ TEST(MenuVideos, AFinishedVideoRewardsAndASkippedOneLeavesTheIconsHidden) {
       EXPECT_EQ(g.stored("DashP"), "9");
     }
   }
+  // A video still playing when the player has left the menu ends into no menu.
+  {
+    Menu g(Menu::returning);
+    g.load();
+    g.run(1.5);
+    ASSERT_TRUE(g.click("ShowPnlVide"));
+    ASSERT_TRUE(g.click("ShowRewardedAD", 0));
+    g.rt->loadSceneNow(1);
+    g.run(4);
+    EXPECT_EQ(g.rt->errorsCaught(), 0);
+    EXPECT_EQ(g.prefs().getString("DashM", "0"), "0");
+  }
   // The main screen's own offer: a finished video's gold.
   Menu g(Menu::returning);
   g.load();
