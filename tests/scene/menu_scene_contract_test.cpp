@@ -249,6 +249,9 @@ TEST_P(MenuSceneLive, StartsWithoutErrorsAndFillsTheCarousels) {
   EXPECT_EQ(menu->cars.size(), 8u);
   EXPECT_EQ(menu->chars.size(), 12u);
   EXPECT_EQ(menu->Hints.size(), 13u);
+  // The scene's PlayerDataHandler has written the save file (the market
+  // items' record) once the scene finished loading.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "PlayerData.json"));
   auto* video = rt.scene().find("firstCam").getComponent<engine::VideoPlayer>();
   EXPECT_EQ(video->isPlaying(), firstVisit);
   rt.runFor(11.5);
