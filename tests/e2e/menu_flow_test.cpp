@@ -371,6 +371,13 @@ TEST(MenuSettings, FreshSettingsTheQualityButtonTwiceAndTheFifthCreditsOpening) 
   }
   ASSERT_TRUE(g.click("ShowCreditsPanel"));
   EXPECT_TRUE(Menu::shown(m.testbuton));
+  ASSERT_TRUE(g.click("HideCreditsPanel"));
+  // The service's own screens.
+  ASSERT_TRUE(g.click("ShowAchivement"));
+  EXPECT_EQ(g.rt->services().games().screen(), engine::GameService::Screen::Achievements);
+  g.rt->services().games().closeScreen();
+  ASSERT_TRUE(g.click("ShowLeaderBoard"));
+  EXPECT_EQ(g.rt->services().games().screen(), engine::GameService::Screen::Leaderboards);
 }
 
 TEST(MenuSettings, LowQualityStoredStartsTheMenuAtLevelFour) {
