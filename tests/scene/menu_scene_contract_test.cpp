@@ -6,6 +6,7 @@
 // yet), and live: started as scene 0 for a first and a later visit.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,36 @@ TEST_F(MenuSceneFile, EveryButtonCallsSomething) {
     EXPECT_FALSE(b.empty()) << o->path() << " is not bound";
     for (auto& binding : b) EXPECT_NE(binding.target.get(), nullptr) << o->path();
   }
+}
+
+TEST_F(MenuSceneFile, KeysReachTheMainButtonsAndEveryPanelCanBeLeftByBack) {
+  using engine::KeyRole;
+  auto role = [](const engine::Ref<GameObject>& o) { return o->component<engine::Button>().keyRole; };
+  EXPECT_EQ(role(menu_->btnPlay), KeyRole::Accept);
+  EXPECT_EQ(role(menu_->btnNextZone), KeyRole::Accept);
+  EXPECT_EQ(role(menu_->btnPrevZone), KeyRole::Back);
+  EXPECT_EQ(role(menu_->btnPrev), KeyRole::Previous);
+  EXPECT_EQ(role(menu_->btnNext), KeyRole::Next);
+  auto roles = [](GameObject& panel) {
+    std::multiset<KeyRole> out;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (auto* b = o.getComponent<engine::Button>()) out.insert(b->keyRole);
+      for (auto& c : o.children()) walk(*c);
+    };
+    walk(panel);
+    return out;
+  };
+  // Every panel has one way out by Escape, except the two that ask for a
+  // choice (the reward, and the language whose every button closes it).
+  for (auto* p : {&menu_->pnlBuy, &menu_->pnlMarket, &menu_->pnlCredits, &menu_->pnlSettings, &menu_->pnlVideo,
+                  &menu_->pnlNotEnoughCarsWatchVideo, &menu_->pnlNotEnoughCarsBuyOne, &menu_->pnlNotEnoughMoney,
+                  &menu_->pnlLearn, &menu_->pnlRateUs}) {
+    auto r = roles(**p);
+    EXPECT_EQ(r.count(KeyRole::Back), 1u) << (*p)->name();
+    EXPECT_LE(r.count(KeyRole::Accept), 1u) << (*p)->name();
+  }
+  for (auto* p : {&menu_->pnlReward, &menu_->pnlBuySuccess, &menu_->pnlLanguageSelect})
+    EXPECT_EQ(roles(**p).count(KeyRole::Accept), 1u) << (*p)->name();
 }
 
 // The scene started as the game starts it: scene 0 of the table.

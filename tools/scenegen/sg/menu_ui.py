@@ -86,9 +86,9 @@ class Ops:
 
 
 def btn(name, caption, pos, size=(520, 130), picture="button_orange", on_click=(), text_size=50, anchor=(0.5, 0.5),
-        caption_colour="#ffffff", icon=None, active=True, pivot=None):
+        caption_colour="#ffffff", icon=None, active=True, pivot=None, key=None):
     b = ui(name, anchor=anchor, pos=pos, size=size, pivot=pivot, active=active,
-           comps=[image("#ffffff", picture=picture), comp("Button", onClick=list(on_click))])
+           comps=[image("#ffffff", picture=picture), button_comp(on_click, key)])
     if icon:
         s = size[1] * 0.62
         b.add(ui("Icon", anchor=(0, 0.5), pos=(size[1] * 0.55, 0), size=(s, s),
@@ -99,6 +99,13 @@ def btn(name, caption, pos, size=(520, 130), picture="button_orange", on_click=(
         b.add(ui("Label", anchor=(0, 0), anchor_max=(1, 1), size=(-30, 0),
                  comps=[text(caption, text_size, caption_colour, bold=True, wrap=False)]))
     return b
+
+
+def button_comp(on_click, key=None):
+    """A button; `key` is the key role that presses it ("accept": Enter or the
+    gamepad's A, "back": Escape or B, "previous" / "next": Left and Right or
+    the d-pad), only while it is shown and a click would reach it."""
+    return comp("Button", onClick=list(on_click), keyRole=key)
 
 
 def icon_button(name, icon, caption, pos, anchor, on_click=(), size=170, colour="button_round", tint=ORANGE,
@@ -169,7 +176,7 @@ def main_screen(o):
     out.append(icon_button("btnLeaderBoard", "leaderboard", "RANKING", OUT["btnLeaderBoard"], (1, 1),
                            o("ShowLeaderBoard"), tint=SKY))
     play = ui("btnPlay", pos=(0, -250), size=(290, 290),
-              comps=[image("#ffffff", 0.0, picture="play"), comp("Button", onClick=o("toggleNextPrevButtons"))])
+              comps=[image("#ffffff", 0.0, picture="play"), button_comp(o("toggleNextPrevButtons"), "accept")])
     out.append(play)
     badge = ui("imgCarAmount", anchor=(0.5, 0), pos=OUT["imgCarAmount"], size=(360, 120),
                comps=[image("#ffffff", 0.95, picture="panel_dark")])
@@ -203,18 +210,18 @@ def carousel(o):
         big = size > 60
         out.append(ui(name, anchor=(0.5, 0), pos=(0, y), size=(1000, 110) if big else (940, 130), active=False,
                       comps=[text("", size, colour, bold=big, wrap=not big)]))
-    for name, pic, x, anchor, op in (("btnPrev", "arrow_left", 100, (0, 0.5), "prevZone"),
-                                     ("btnNext", "arrow_right", -100, (1, 0.5), "nextZone")):
+    for name, pic, x, anchor, op, key in (("btnPrev", "arrow_left", 100, (0, 0.5), "prevZone", "previous"),
+                                          ("btnNext", "arrow_right", -100, (1, 0.5), "nextZone", "next")):
         b = ui(name, anchor=anchor, pos=(x, 60), size=(150, 150), active=False,
-               comps=[image(ORANGE, picture="button_round"), comp("Button", onClick=o(op))])
+               comps=[image(ORANGE, picture="button_round"), button_comp(o(op), key)])
         b.add(ui("Icon", size=(96, 96), comps=[image("#ffffff", picture=pic, raycast=False)]))
         out.append(b)
     out.append(btn("btnUnlock", "UNLOCK", (0, 192), size=(380, 150), picture="button_yellow", anchor=(0.5, 0),
                    caption_colour=INK, icon="lock", text_size=50, on_click=o("showBuyPanel"), active=False))
     out.append(btn("btnPrevZone", "BACK", OUT["btnPrevZone"], size=(300, 150), picture="button_red", anchor=(0, 0),
-                   text_size=54, on_click=o("decline"), active=False))
+                   text_size=54, on_click=o("decline"), active=False, key="back"))
     out.append(btn("btnNextZone", "SELECT", OUT["btnNextZone"], size=(300, 150), picture=NEXT_PICTURE,
-                   anchor=(1, 0), text_size=54, on_click=o("accept"), active=False))
+                   anchor=(1, 0), text_size=54, on_click=o("accept"), active=False, key="accept"))
     return out
 
 
@@ -223,8 +230,9 @@ def carousel(o):
 
 
 def yes_no(yes, yes_op, no, no_op, y=-200, yes_colour="button_green", no_colour="button_red"):
-    return [btn("btnYes", yes, (-200, y), size=(360, 130), picture=yes_colour, on_click=yes_op, text_size=48),
-            btn("btnNo", no, (200, y), size=(360, 130), picture=no_colour, on_click=no_op, text_size=48)]
+    return [btn("btnYes", yes, (-200, y), size=(360, 130), picture=yes_colour, on_click=yes_op, text_size=48,
+                key="accept"),
+            btn("btnNo", no, (200, y), size=(360, 130), picture=no_colour, on_click=no_op, text_size=48, key="back")]
 
 
 def panels(o):
@@ -239,7 +247,7 @@ def panels(o):
     out.append(panel("pnlNotEnoughCarsBuyOne", "NO CARS LEFT",
                      "Not enough cars. Buy one for <color=#FFFF00>10.000 Gold</color>?",
                      [btn("btnBuyOne", "BUY ONE CAR", (0, -120), size=(560, 130), picture="button_green",
-                          on_click=o("BuyOneCar"), text_size=48),
+                          on_click=o("BuyOneCar"), text_size=48, key="accept"),
                       btn("btnWatch", "WATCH A VIDEO", (0, -270), size=(560, 130), picture="button_blue",
                           on_click=o("HidePnlBuyOne", "ShowPnlWatchVideo"), text_size=48),
                       close_x(o("HidePnlBuyOne"))],
@@ -252,14 +260,14 @@ def panels(o):
                             yes_colour="button_blue")))
     out.append(panel("pnlReward", "WELL DONE!", "Thanks for watching! Pick your reward:",
                      [btn("btnGold", "10.000 GOLD", (0, -90), size=(560, 130), picture="button_yellow",
-                          caption_colour=INK, icon="coins", on_click=o("GetReward"), text_size=46),
+                          caption_colour=INK, icon="coins", on_click=o("GetReward"), text_size=46, key="accept"),
                       btn("btnCar", "1 CAR", (0, -240), size=(560, 130), picture="button_green", icon="car",
                           on_click=o("GetRewardCar"), text_size=46)],
                      body_y=110, body_box=(800, 120)))
     out.append(market(o))
     out.append(panel("pnlBuySuccess", "THANK YOU!", "Your <color=#FFFF00>Gold</color> has been added.",
                      [btn("btnOk", "OK", (0, -200), size=(360, 130), picture="button_green",
-                          on_click=o("hideBuySuccess"))]))
+                          on_click=o("hideBuySuccess"), key="accept")]))
     out.append(settings(o))
     out.append(language(o))
     out.append(credits(o))
@@ -274,7 +282,7 @@ def panels(o):
 
 def close_x(on_click):
     b = ui("btnClose", pos=(390, 370), size=(110, 110),
-           comps=[image(RED, picture="button_round"), comp("Button", onClick=list(on_click))])
+           comps=[image(RED, picture="button_round"), button_comp(on_click, "back")])
     b.add(ui("Icon", size=(64, 64), comps=[image("#ffffff", picture="close", raycast=False)]))
     return b
 
@@ -310,15 +318,16 @@ def settings(o):
     items.append(btn("btnLanguage", "LANGUAGE", (0, -130), size=(640, 140), picture="button_purple", icon="globe",
                      on_click=o("ShowLanguagePanel"), text_size=50))
     items.append(btn("btnClose", "CLOSE", (0, -330), size=(400, 130), picture="button_red",
-                     on_click=o("HideSettingsPanel")))
+                     on_click=o("HideSettingsPanel"), key="back"))
     return panel("pnlSettings", "SETTINGS", "", items, card_size=(900, 1000), body_y=0, body_box=(10, 10))
 
 
 def language(o):
     langs = [("ENGLISH", "setLangENG"), ("T\u00dcRK\u00c7E", "setLangTR"), ("DEUTSCH", "setLangDE"),
              ("FRAN\u00c7AIS", "setLangFR"), ("\u65e5\u672c\u8a9e", "setLangJP")]
+    # Enter keeps English, the first row; every choice closes the panel
     rows = [btn("btn" + op[7:], cap, (0, 250 - i * 150), size=(560, 125), picture="button_blue", on_click=o(op),
-                text_size=48) for i, (cap, op) in enumerate(langs)]
+                text_size=48, key="accept" if i == 0 else None) for i, (cap, op) in enumerate(langs)]
     return panel("pnlLanguageSelect", "LANGUAGE", "", rows, card_size=(820, 1080), body_y=-470, body_box=(10, 10))
 
 
@@ -331,7 +340,7 @@ def credits(o):
                 on_click=o("ResetAllPrefs"), active=False)
     return panel("pnlCredits", "CREDITS", "", [pages, reset, btn("btnClose", "CLOSE", (0, -410), size=(400, 120),
                                                                   picture="button_red",
-                                                                  on_click=o("HideCreditsPanel"))],
+                                                                  on_click=o("HideCreditsPanel"), key="back")],
                  card_size=(900, 1120), body_y=0, body_box=(10, 10))
 
 
