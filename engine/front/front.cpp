@@ -386,7 +386,9 @@ void Front::drawFrame(bool toWindow) {
   // A playing video (the intro) covers the whole screen with opaque
   // pictures: the 3D view under it would be drawn for nothing.
   const bool videoCovers = d.rt.hasScene() && d.rt.media().playingVideo() != nullptr;
-  if (d.rt.hasScene() && !videoCovers) {
+  // So does the rewarded video's placeholder, over the interface as well.
+  const bool adCovers = d.rt.hasScene() && d.services.covers(d.rt);
+  if (d.rt.hasScene() && !videoCovers && !adCovers) {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
     // No flush between the view and the interface: on a threaded software
@@ -408,8 +410,10 @@ void Front::drawFrame(bool toWindow) {
   glViewport(0, 0, w, h);
   d.painter->begin(w, h);
   if (d.rt.hasScene()) {
-    drawVideos(d.rt, *d.painter, *d.font);
-    d.ui.draw(d.rt, *d.painter, *d.font);
+    if (!adCovers) {
+      drawVideos(d.rt, *d.painter, *d.font);
+      d.ui.draw(d.rt, *d.painter, *d.font);
+    }
     d.services.draw(d.rt, *d.painter, *d.font);
   }
   drawSaveProblem(d.rt, *d.painter, *d.font);

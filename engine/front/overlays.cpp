@@ -258,6 +258,11 @@ bool ServiceScreens::handle(Runtime& rt, const InputEvents& ev, float wheel) {
   return true;
 }
 
+bool ServiceScreens::covers(Runtime& rt) const {
+  Services* services = rt.system<Services>();
+  return services && services->ads().showing();
+}
+
 void ServiceScreens::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
   Services* services = rt.system<Services>();
   if (!services || !active(rt)) return;
@@ -265,9 +270,11 @@ void ServiceScreens::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
   const float u = l.unit;
   const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
   const float t = static_cast<float>(rt.clock().time());
+  // The game service's screens dim the game under them; the advert hides it.
+  const float backdrop = covers(rt) ? 1.0f : 0.94f;
   RectStyle dim;
-  dim.top = Color(0.08f, 0.07f, 0.14f, 0.94f);
-  dim.bottom = Color(0.16f, 0.1f, 0.24f, 0.94f);
+  dim.top = Color(0.08f, 0.07f, 0.14f, backdrop);
+  dim.bottom = Color(0.16f, 0.1f, 0.24f, backdrop);
   p.rect(Xform{}, glm::vec2(0), screen, dim);
 
   if (services->ads().showing()) {
