@@ -176,6 +176,7 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
   o.car = parsed->car;
   o.hero = parsed->hero;
   o.games = parsed->games;
+  o.clock = parsed->clock;
   // The bot's moves are in the recording; it must not play a second time.
   o.autoplay = false;
 }
@@ -341,7 +342,14 @@ int main(int argc, char** argv) {
       rt.input().addSource(menuAutoplay ? game::makeMenuBot(style) : game::makeAutoplayBot(style));
     }
     if (!o.record.empty() || !o.replay.empty()) rt.input().setStateDigest(gameStateDigest);
-    if (!o.record.empty()) rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
+    if (!o.record.empty()) {
+      // A recorded run reads its local time from a fixed start, as its replay will.
+      if (o.clock.empty()) {
+        o.clock = rt.wallClock().now().iso();
+        rt.wallClock().set(*engine::LocalDateTime::parseIso(o.clock));
+      }
+      rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
+    }
     applyGameChoices(rt, o);
 
     game::GameReport report(rt, cfg.seed);

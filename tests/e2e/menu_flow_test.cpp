@@ -5,6 +5,7 @@
 
 #include "engine/data/log.h"
 #include "game/core/pref_keys.h"
+#include "game/report.h"
 #include "menu_support.h"
 
 using menue2e::Menu;
@@ -387,4 +388,22 @@ TEST(MenuSettings, LowQualityStoredStartsTheMenuAtLevelFour) {
   });
   g.load();
   EXPECT_EQ(g.rt->qualityLevel(), 4);
+}
+
+// The chosen mode outlives the game scene; the menu loaded after a wall game
+// is no game of the report's.
+TEST(MenuReport, TheMenuAfterAWallGameIsNoGameAndItsEventsAreListed) {
+  Menu g(Menu::returning);
+  game::GameReport report(*g.rt, 7);
+  game::prepareWallGame(g.prefs(), 0, 0);
+  g.rt->loadSceneNow(1);
+  g.run(1);
+  g.load();
+  g.run(1.5);
+  g.m().buyGold10K();
+  EXPECT_EQ(report.games().size(), 1u);
+  const auto j = report.toJson();
+  ASSERT_EQ(j["menu"].size(), 1u) << j.dump();
+  EXPECT_EQ(j["menu"][0]["event"], "pack");
+  EXPECT_EQ(j["menu"][0]["gold"], 10000);
 }

@@ -58,3 +58,27 @@ TEST(MenuAutoplay, TheBotEarnsBuysAcceptsAndPlaysTheWallGame) {
   EXPECT_TRUE(j["games"][0]["finished"].get<bool>());
   EXPECT_EQ(j["games"][0]["car"], 1);
 }
+
+// A recorded visit of the menu replays the same: the same refill, the same
+// purchases and the same start, though the replay runs at another hour.
+TEST(MenuAutoplay, ARecordedVisitReplaysTheSameMenu) {
+  testsupport::TempDir dir;
+  auto run = [&](const std::string& data, const std::string& args) {
+    const auto report = dir / (data + ".json");
+    const std::string cmd = std::string(TOYLAUNCH_BINARY) + " --headless --quiet --data-dir " + (dir / data).string() +
+                            " --report " + report.string() + " " + args + " > /dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(report);
+    return std::make_pair(rc, nlohmann::json::parse(in));
+  };
+  const auto rec = dir / "menu.jsonl";
+  const auto [recorded, a] = run("a", "--scene MainMenu --autoplay --seed 4 --record " + rec.string());
+  ASSERT_EQ(recorded, 0);
+  const auto [replayed, b] = run("b", "--replay " + rec.string());
+  EXPECT_EQ(replayed, 0);
+  ASSERT_GE(a["menu"].size(), 3u) << a.dump();
+  EXPECT_EQ(a["menu"], b["menu"]);
+  ASSERT_EQ(a["games"].size(), 1u);
+  ASSERT_EQ(b["games"].size(), 1u);
+  EXPECT_EQ(a["games"][0]["totalScore"], b["games"][0]["totalScore"]);
+}
