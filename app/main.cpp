@@ -24,12 +24,14 @@
 #include "game/bot/autoplay_bot.h"
 #include "game/bot/menu_bot.h"
 #include "game/core/pref_keys.h"
+#include "game/bot/tutorial_bot.h"
 #include "game/register.h"
 #include "game/report.h"
 #include "game/services/play_games.h"
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "engine/time/clock.h"
+#include "game/tutorial/tutorial_manager.h"
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -43,6 +45,8 @@ engine::RuntimeConfig makeConfig(const app::Options& o) {
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
   if (!o.clock.empty()) cfg.localStart = engine::LocalDateTime::parseIso(o.clock);
+  cfg.soundDir = o.soundDir.empty() ? fs::path(TOYLAUNCH_SOUND_DIR) : fs::path(o.soundDir);
+  if (o.frameTime > 0) cfg.frameTime = o.frameTime;
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
   return cfg;
 }
@@ -261,7 +265,7 @@ int runOutcome(engine::Runtime& rt, const app::Options& o, game::WallGameSequenc
 // the run; one that simply has no more events stops it only when no
 // --seconds was given.
 int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer,
-                const game::GameReport& report) {
+                const game::GameReport& report, bool tutorialBot) {
   const double limit = o.seconds > 0 ? o.seconds : (games ? 900.0 * o.games : 3600.0);
   const bool stopWhenOut = !o.replay.empty() || (!o.script.empty() && o.seconds <= 0);
   bool timedOut = true;
@@ -273,7 +277,13 @@ int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequen
     if (games && games->done()) break;
     if (rt.input().sourcesEnded() || !rt.input().sourceFailure().empty()) break;
     if (stopWhenOut && rt.input().sourcesFinished()) break;
+    // The tutorial's bot is done once the tutorial has handed over to the game.
+    if (tutorialBot && game::tutorialManager::lastRun().completed && rt.scene().name() == "game") break;
     timedOut = true;
+  }
+  if (tutorialBot && !game::tutorialManager::lastRun().completed) {
+    engine::Log::error("autoplay: the tutorial was not finished");
+    return 4;
   }
   return runOutcome(rt, o, games, report, timedOut && !rt.quitRequested());
 }
@@ -325,6 +335,7 @@ int main(int argc, char** argv) {
     engine::Log::info("toylaunch " TOYLAUNCH_VERSION ", seed " + std::to_string(cfg.seed));
     engine::Log::info("data folder: " + cfg.dataDir.string());
     engine::Log::info("assets folder: " + cfg.assetDir.string());
+    engine::Log::info("sound folder: " + cfg.soundDir.string());
     if (o.showSave) return app::showSave(cfg, std::cout);
     if (o.resetProgress) return app::resetProgress(cfg, o.yes, std::cin, std::cout);
 
@@ -336,7 +347,10 @@ int main(int argc, char** argv) {
     if (!o.script.empty()) rt.input().addSource(engine::makeScriptSource(o.script));
     // The menu's bot plays through the menu and then hands over to the game's.
     const bool menuAutoplay = o.autoplay && o.scene == "MainMenu";
-    if (o.autoplay) {
+    const bool tutorial = o.scene == "tutorial";
+    if (o.autoplay && tutorial) {
+      rt.input().addSource(game::makeTutorialBot());
+    } else if (o.autoplay) {
       game::BotStyle style;
       style.seed = cfg.seed;
       rt.input().addSource(menuAutoplay ? game::makeMenuBot(style) : game::makeAutoplayBot(style));
@@ -365,7 +379,7 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     if (o.headless) {
-      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr, report);
+      code = runHeadless(rt, o, games.get(), o.printThrows ? &printer : nullptr, report, tutorial && o.autoplay);
     } else {
 #ifdef TOYLAUNCH_HAS_FRONT
       app::WindowOptions w = app::windowOptionsFrom(o, rt);
@@ -374,6 +388,8 @@ int main(int argc, char** argv) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();
         if (games && games->done()) return false;
+        if (tutorial && o.autoplay && game::tutorialManager::lastRun().completed && r.scene().name() == "game")
+          return false;
         if (r.input().sourcesEnded() || !r.input().sourceFailure().empty()) return false;
         if ((!o.script.empty() || !o.replay.empty()) && r.input().sourcesFinished()) return false;
         return true;

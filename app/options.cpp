@@ -115,12 +115,25 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return engine::LocalDateTime::parseIso(v) ? std::string() : "expected a local date and time such as 2027-01-04T15:04:05";
       });
   secondsOption(cli, "--seconds", o.seconds, kMaxSeconds, "Headless: stop after this much game time");
+  // Above the engine's frame cap a frame would not last what was asked; a
+  // frame of no time would never end a run.
+  cli.add_option_function<std::string>(
+      "--frame-time",
+      [&o](const std::string& v) {
+        const auto n = finiteNumber(v);
+        if (!n || *n < 0.001 || *n > 1.0 / 3.0)
+          throw CLI::ValidationError("--frame-time", "expected seconds 0.001..0.333 (a 144 Hz frame is 0.00694), not \"" +
+                                                         v + "\"");
+        o.frameTime = *n;
+      },
+      "Headless: seconds of game time per frame (default 1/60; 0.00694 plays as a 144 Hz display)");
   cli.add_option("--report", o.report, "Write a JSON report of the games played");
   cli.add_flag("--print-throws", o.printThrows, "Print each throw's summary");
   cli.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
 
   cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/toylaunch)");
   cli.add_option("--assets", o.assetDir, "Read-only content folder (default: the built-in assets)");
+  cli.add_option("--sounds", o.soundDir, "Folder of the spoken clips (default: the ones built with the game)");
 
   auto* fs = cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen");
   cli.add_flag("--windowed", o.windowed, "Start in a window (default)")->excludes(fs);
@@ -139,8 +152,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--show-save", o.showSave, "Print the save file's record as JSON and exit");
   cli.add_flag("--reset-progress", o.resetProgress, "Delete the preferences and the save file (asks first)");
   cli.add_flag("--yes", o.yes, "Do not ask (with --reset-progress)");
-  cli.add_option("--print", o.print, "Print the game's tuning numbers or its component registry as JSON and exit")
-      ->check(CLI::IsMember({"tuning", "registry"}));
+  cli.add_option("--print", o.print, "Print the game's tuning numbers, its component registry or the tutorial's spoken lines as JSON and exit")
+      ->check(CLI::IsMember({"tuning", "registry", "voice"}));
 
   try {
     cli.parse(argc, argv);

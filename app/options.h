@@ -31,11 +31,12 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string clock;              // local date and time at start, "2027-01-04T15:04:05"
   double seconds = 0;             // headless: stop after this much game time (0: when done)
+  double frameTime = 0;           // headless: seconds per frame (0: 1/60)
   std::string report;
   bool printThrows = false;
   bool quiet = false;
   // folders
-  std::string dataDir, assetDir;
+  std::string dataDir, assetDir, soundDir;
   // window
   bool fullscreen = false, windowed = false;
   std::string size;               // "WxH"
@@ -49,7 +50,7 @@ struct Options {
   // save tools
   bool showSave = false, resetProgress = false, yes = false;
   bool version = false;
-  // tables for the content tools: "tuning" or "registry"
+  // tables for the content tools: "tuning", "registry" or "voice"
   std::string print;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/scene/registry.h"
 #include "game/core/tuning.h"
 #include "game/register.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace app {
 
@@ -27,10 +28,20 @@ nlohmann::ordered_json registryJson() {
   return {{"types", types}};
 }
 
+// The tutorial's spoken lines, clip by clip, for the build step that speaks them.
+nlohmann::ordered_json voiceJson() {
+  nlohmann::ordered_json clips = nlohmann::ordered_json::array();
+  for (size_t i = 0; i < game::tutorialManager::kClipCount; ++i)
+    clips.push_back({{"clip", game::tutorialManager::clipName(i)}, {"text", game::tutorialManager::clipText(i)}});
+  return {{"clips", clips}};
+}
+
 }  // namespace
 
 int printTable(const std::string& what, std::ostream& out) {
-  const nlohmann::ordered_json j = what == "registry" ? registryJson() : game::tuning::toJson();
+  const nlohmann::ordered_json j = what == "registry" ? registryJson()
+                                   : what == "voice"  ? voiceJson()
+                                                      : game::tuning::toJson();
   out << j.dump(1) << "\n";
   return 0;
 }

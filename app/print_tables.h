@@ -7,7 +7,7 @@
 
 namespace app {
 
-// `what` is "tuning" or "registry"; returns the process's exit code.
+// `what` is "tuning", "registry" or "voice"; returns the process's exit code.
 int printTable(const std::string& what, std::ostream& out);
 
 }  // namespace app

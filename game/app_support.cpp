@@ -2,6 +2,7 @@
 
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
+#include "engine/media/clips.h"
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/menu/level_select.h"
@@ -19,6 +20,7 @@ void bootGame(engine::Runtime& rt) {
   PlayGames::connect(rt, GameServiceIds::fromFile(rt.config().assetDir / GameServiceIds::kFile));
   RoundEvents::install(rt);
   MenuEvents::install(rt);
+  if (!rt.config().soundDir.empty()) engine::addClipFolder(rt.config().soundDir);
 }
 
 std::vector<engine::SceneEntry> gameSceneTable() {

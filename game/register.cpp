@@ -10,6 +10,7 @@
 #include "game/round/register_round.h"
 #include "game/services/register_services.h"
 #include "game/text/register_text.h"
+#include "game/tutorial/register_tutorial.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void registerGameComponents() {
   registerTextComponents(r);
   registerCoreComponents(r);
   registerEffectsComponents(r);
+  registerTutorialComponents(r);
 }
 
 }  // namespace game

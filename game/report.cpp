@@ -16,6 +16,7 @@
 #include "game/menu/level_select.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/menu/menu_events.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace game {
 
@@ -64,6 +65,7 @@ GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed
     g.result = r;
     g.gameTime = rt_.clock().time() - g.startTime;
   });
+  tutorialsBefore_ = tutorialManager::lastRun().serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
     // The chosen mode outlives the game scene: the menu loaded after a wall
@@ -171,8 +173,13 @@ nlohmann::ordered_json GameReport::toJson() const {
       j["games"].push_back(gameJson(g));
     }
   }
-  j["menu"] = nlohmann::ordered_json::array();
-  for (auto& e : menu_) j["menu"].push_back(e);
+  const auto& tut = tutorialManager::lastRun();
+  if (tut.serial > tutorialsBefore_) {
+    // Game time from the tutorial's start to the load of the game scene it
+    // asks for; a tutorial that is still running reports it up to now.
+    const double end = tut.completed ? tut.endTime : rt_.clock().time();
+    j["tutorial"] = {{"completed", tut.completed}, {"gameTime", end - tut.startTime}, {"throws", tut.throws}};
+  }
   return j;
 }
 

@@ -73,6 +73,7 @@ class GameReport {
   int menuSub_ = 0;
   int sceneSub_ = 0;
   int throwSub_ = 0, gameOverSub_ = 0;
+  int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 
 }  // namespace game

@@ -218,6 +218,12 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
         Mixer* mixer = d.mixer.get();
         d.synth = std::thread([mixer] {
           for (const ClipInfo& c : clipCatalog()) mixer->addClip(c.name, synthesizeClip(c.name, c.length, kSampleRate));
+          for (const FileClip& c : fileClips()) {
+            WavData w;
+            std::string why;
+            if (!readWav(c.file, w, why)) continue;  // named when the folder was read
+            mixer->addClip(c.name, resampleClip(w.samples, w.sampleRate, kSampleRate));
+          }
         });
         d.audioOn = true;
         SDL_PauseAudioDevice(d.audioDevice, 0);

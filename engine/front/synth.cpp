@@ -462,4 +462,19 @@ std::vector<float> synthesizeClip(std::string_view name, double lengthSeconds, i
   return b;
 }
 
+std::vector<float> resampleClip(const std::vector<float>& samples, int fromRate, int toRate) {
+  if (samples.empty() || fromRate <= 0 || fromRate == toRate) return samples;
+  const double step = static_cast<double>(fromRate) / toRate;
+  const size_t n = static_cast<size_t>(samples.size() / step);
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double pos = i * step;
+    const size_t a = static_cast<size_t>(pos);
+    const size_t b = std::min(a + 1, samples.size() - 1);
+    const float t = static_cast<float>(pos - a);
+    out[i] = samples[a] * (1 - t) + samples[b] * t;
+  }
+  return out;
+}
+
 }  // namespace engine::front

@@ -17,4 +17,7 @@ std::vector<float> synthesizeClip(std::string_view name, double lengthSeconds, i
 // Whether the clip is made to loop seamlessly.
 bool clipIsLoopable(std::string_view name);
 
+// A recorded clip at another rate, linearly interpolated to `toRate`.
+std::vector<float> resampleClip(const std::vector<float>& samples, int fromRate, int toRate);
+
 }  // namespace engine::front

@@ -43,6 +43,7 @@ struct RuntimeConfig {
   double frameTime = 1.0 / 60.0;    // headless frame duration
   // The local date and time at start (--clock); unset: the system's.
   std::optional<LocalDateTime> localStart;
+  std::filesystem::path soundDir;   // recorded clips (WAV), read at boot; empty: none
 };
 
 struct SceneEntry {

@@ -21,7 +21,10 @@ namespace game {
 void carController::awake() {
   engineSound = gameObject().getComponent<engine::AudioSource>();
   myRigbody = gameObject().getComponent<engine::Rigidbody>();
-  if (levelSelect::currentLevel == levelSelect::kWallLevel) currentLevel = "Basket";
+  // The mode name outlives the game scene: a tutorial opened from the menu
+  // after a game would otherwise address a round controller it does not have.
+  if (tutorial) currentLevel.clear();
+  else if (levelSelect::currentLevel == levelSelect::kWallLevel) currentLevel = "Basket";
   else if (levelSelect::currentLevel == levelSelect::kBowlingLevel) currentLevel = "Bowling";
 
   for (auto& model : gameObject().children()) model->setActive(false);

@@ -47,6 +47,20 @@ nlohmann::ordered_json toJson() {
                  {"jetpack", {{"down", dec(kJetpackDown)}, {"forward", dec(kJetpackForward)}}},
                  {"rocket1", {{"dir", arr(kRocket1Dir)}, {"accel", dec(kRocket1Accel)}, {"seconds", kRocket1Seconds}}},
                  {"rocket2", {{"dir", arr(kRocket2Dir)}, {"accel", dec(kRocket2Accel)}, {"seconds", kRocket2Seconds}}}};
+  j["tutorial"] = {{"carReset", arr(kTutorialCarReset)},
+                   {"creepOutZ", dec(kTutorialCreepOutZ)},
+                   {"creepSpeed", dec(kTutorialCreepSpeed)},
+                   {"angleStep", dec(kTutorialAngleStep)},
+                   {"angleDelay", kTutorialAngleDelay},
+                   {"anglePeriod", kTutorialAnglePeriod},
+                   {"window", {dec(kTutorialWindowLow), dec(kTutorialWindowHigh)}},
+                   {"maxAngle", dec(kTutorialMaxAngle)},
+                   {"heroFromCar", arr(kTutorialHeroFromCar)},
+                   {"launchForce", dec(kTutorialLaunchForce)},
+                   {"launchDivisor", dec(kTutorialLaunchDivisor)},
+                   {"launchSeconds", kTutorialLaunchSeconds},
+                   {"landedY", dec(kTutorialLandedY)},
+                   {"flightLimit", kTutorialFlightLimit}};
   return j;
 }
 

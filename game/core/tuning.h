@@ -91,6 +91,34 @@ inline constexpr double kRocket2Seconds = 0.7;
 inline glm::vec3 rocket1Boost() { return vec(kRocket1Dir) * kRocket1Accel; }
 inline glm::vec3 rocket2Boost() { return vec(kRocket2Dir) * kRocket2Accel; }
 
+// --- the tutorial ------------------------------------------------------------------
+// The car goes back here whenever the tutorial parks it; the creep through
+// the slow area ends (and starts over) at the creep-out line.
+inline constexpr float kTutorialCarReset[3] = {36.0f, 13.85f, 92.0f};
+inline constexpr float kTutorialCreepOutZ = 45.0f;
+// Rates of a 60 Hz display, whatever the refresh: the creep is per second of
+// game time and the dial steps by a fixed amount per repetition, so a fast
+// display still reaches the throw window long before the creep-out line.
+inline constexpr float kTutorialCreepSpeed = 1.2f;
+inline constexpr float kTutorialAngleStep = 10.0f / 60.0f;
+inline constexpr double kTutorialAngleDelay = 1.0;
+inline constexpr double kTutorialAnglePeriod = 0.05;
+// The throw opens at a step that lands in this window; the dial wraps at the top.
+inline constexpr float kTutorialWindowLow = 30.0f;
+inline constexpr float kTutorialWindowHigh = 31.0f;
+inline constexpr float kTutorialMaxAngle = 65.0f;
+// The practice hero leaves just behind the car and is pushed for 1.7 s along
+// (0, angle/30, -1) with 2700 per second of the step; the stick steers as in
+// the game.
+inline constexpr float kTutorialHeroFromCar[3] = {0.0f, 0.0f, 0.5f};
+inline constexpr float kTutorialLaunchForce = 2700.0f;
+inline constexpr float kTutorialLaunchDivisor = 30.0f;
+inline constexpr double kTutorialLaunchSeconds = 1.7;
+// A flight ends when the torso drops below this height, or at the latest
+// after the game's own flight limit.
+inline constexpr float kTutorialLandedY = 3.0f;
+inline constexpr double kTutorialFlightLimit = 15.0;
+
 // Every value above, for tools that plan with the game's numbers.
 nlohmann::ordered_json toJson();
 

@@ -17,7 +17,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from sg import demo, game, game_scene, menu_scene  # noqa: E402
+from sg import demo, game, game_scene, menu_scene, tutorial_scene  # noqa: E402
 from sg.core import dumps  # noqa: E402
 from sg.schema import GameFields, Schema, check_components  # noqa: E402
 
@@ -34,6 +34,9 @@ def build():
         files["assets/prefabs/%s.json" % name] = pf
     files["assets/scenes/demo.json"] = demo.build()
     files["assets/scenes/main_menu.json"] = menu_scene.build(g)
+    files["assets/scenes/tutorial.json"] = tutorial_scene.build(g)
+    for name, pf in tutorial_scene.prefabs(g).items():
+        files["assets/prefabs/%s.json" % name] = pf
     return schema, notes, files
 
 

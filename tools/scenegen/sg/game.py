@@ -58,7 +58,7 @@ def load(game=None, tuning_file=None, registry_file=None):
 
 # What each table must hold at its top, so an old binary or a wrong file is
 # named as such rather than failing deep in the generator.
-_TOP = {"tuning": ("start", "drive", "aim", "launch", "flight"), "registry": ("types",)}
+_TOP = {"tuning": ("start", "drive", "aim", "launch", "flight", "tutorial"), "registry": ("types",)}
 
 
 def _table(name):
@@ -89,6 +89,11 @@ def car_start():
 def colliders_at():
     """Where the round controller puts the rails ("Colliders") each round."""
     return tuple(tuning()["start"]["colliders"])
+
+
+def tutorial():
+    """The tutorial's numbers: the car's reset point, the creep-out line, the rates."""
+    return tuning()["tutorial"]
 
 
 def hero_start():
