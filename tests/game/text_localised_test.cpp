@@ -84,10 +84,13 @@ TEST_F(Texts, AFillWritesEachBoxItsEntryAndAnUnsuppliedTableClearsThem) {
   texts->LoadEnglishText();
   EXPECT_EQ(box(0), "Caught in the web and you lose your chance.");
   EXPECT_EQ(box(2), "Rocket for an extra boost.");
-  for (auto fill : {&LocalisedTextManager::LoadTurkishText, &LocalisedTextManager::LoadJapaneseText,
-                    &LocalisedTextManager::LoadFrenchText}) {
-    texts->LoadEnglishText();
-    (texts->*fill)();
+  using Fill = void (LocalisedTextManager::*)();
+  const Fill fills[] = {&LocalisedTextManager::LoadTurkishText, &LocalisedTextManager::LoadJapaneseText,
+                        &LocalisedTextManager::LoadFrenchText};
+  LocalisedTextManager& t = *texts;
+  for (const Fill fill : fills) {
+    t.LoadEnglishText();
+    (t.*fill)();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(box(i), "") << i;
   }
 }
