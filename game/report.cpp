@@ -14,7 +14,6 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
-#include "game/menu/main_menu_manager.h"
 #include "game/menu/menu_events.h"
 #include "game/tutorial/tutorial_manager.h"
 
@@ -68,9 +67,9 @@ GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed
   tutorialsBefore_ = tutorialManager::lastRun().serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
-    // The chosen mode outlives the game scene: the menu loaded after a wall
-    // game is no game of its own.
-    if (levelSelect::currentLevel == levelSelect::kWallLevel && !s.findObjectOfType<mainMenuManager>()) beginGame();
+    // The chosen mode outlives the game scene: the menu or the tutorial
+    // loaded after a wall game is no game of its own.
+    if (levelSelect::currentLevel == levelSelect::kWallLevel && s.findObjectOfType<levelSelect>()) beginGame();
   });
   if (auto* menu = MenuEvents::of(rt_))
     menuSub_ = menu->subscribe([this](const nlohmann::ordered_json& e) { menu_.push_back(e); });
@@ -180,6 +179,8 @@ nlohmann::ordered_json GameReport::toJson() const {
     const double end = tut.completed ? tut.endTime : rt_.clock().time();
     j["tutorial"] = {{"completed", tut.completed}, {"gameTime", end - tut.startTime}, {"throws", tut.throws}};
   }
+  j["menu"] = nlohmann::ordered_json::array();
+  for (auto& e : menu_) j["menu"].push_back(e);
   return j;
 }
 
