@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/menu_support.h"
+#include "game/menu/level_select.h"
 #include "game/services/iap_manager.h"
 
 using menue2e::Menu;
@@ -55,6 +56,23 @@ TEST(MenuPacks, APackCompletedWhileNoControllerIsLoadedIsShownAtTheNextMenu) {
   EXPECT_TRUE(Menu::shown(m.pnlBuySuccess));
   EXPECT_EQ(m.txtMoney->text, "10010");
   EXPECT_EQ(g.stored("DashM"), "10010") << "credited once";
+}
+
+TEST(GamePacks, APackBoughtInTheGameSceneIsCreditedByItsLevelSelect) {
+  Menu g([](engine::Prefs& p) {
+    Menu::returning(p);
+    p.setString("DashM", "700");
+    p.setInt("level", 1);
+  });
+  g.rt->loadSceneNow(1);
+  g.run(1.0);
+  auto& ls = g.rt->scene().find("LevelSelect").component<game::levelSelect>();
+  ls.pnlMarket->setActive(true);  // as the game-over panel's market button opens it
+  ASSERT_TRUE(g.click("buy1mil", 1.0));
+  EXPECT_EQ(g.stored("DashM"), "1000700");
+  EXPECT_EQ(ls.txtMoney->text, "1000700");
+  EXPECT_FALSE(Menu::shown(ls.pnlMarket));
+  EXPECT_TRUE(Menu::shown(ls.pnlBuySuccess));
 }
 
 }  // namespace
