@@ -335,18 +335,35 @@ bool UiSystem::hasJoystick() const {
 std::array<Button*, 5> UiSystem::keyTargets() const {
   std::array<Button*, 5> out{};
   if (!rt_.hasScene()) return out;
-  std::vector<std::pair<Button*, glm::vec2>> candidates;
+  struct Candidate {
+    Button* button;
+    glm::vec2 centre;
+    GameObject* hit = nullptr;  // the topmost pointer target there
+  };
+  std::vector<Candidate> candidates;
   forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
     Button* b = o.getComponent<Button>();
     if (!b || b->keyRole == KeyRole::None || !b->enabled() || !b->interactable || b->destroyRequested()) return;
-    candidates.emplace_back(b, mapThrough(r, (r.min + r.max) * 0.5f));
+    const glm::vec2 centre = mapThrough(r, (r.min + r.max) * 0.5f);
+    if (centre.x >= 0 && centre.y >= 0 && centre.x <= rt_.screenWidth() && centre.y <= rt_.screenHeight())
+      candidates.push_back({b, centre});
+  });
+  if (candidates.empty()) return out;
+  // Where a click at each centre would land, as pick() finds it, in one
+  // walk for all of them.
+  forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
+    if (!isTarget(o)) return;
+    for (Candidate& c : candidates)
+      if (r.contains(c.centre)) c.hit = &o;
   });
   // Later in draw order is on top: the last shown one of a role wins.
-  for (auto& [b, centre] : candidates) {
-    const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x <= rt_.screenWidth() && centre.y <= rt_.screenHeight();
-    // Where a click at its centre would land: the button itself, not a
-    // panel over it.
-    if (onScreen && controlAt(centre) == b) out[static_cast<size_t>(b->keyRole)] = b;
+  for (const Candidate& c : candidates) {
+    Component* control = nullptr;
+    for (const GameObject* o = c.hit; o && !control; o = o->parent()) {
+      control = controlOn(*o);
+      if (canvasOn(*o)) break;
+    }
+    if (control == c.button) out[static_cast<size_t>(c.button->keyRole)] = c.button;
   }
   return out;
 }
