@@ -362,7 +362,7 @@ void Front::drawFrame(bool toWindow) {
   if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
 
   // The game's Low (quality level 4) draws no shadow map, no multisampling
-  // and its 3D view at the fixed lowQualityScale; every other level draws
+  // and its 3D view at the fixed lowRenderScale; every other level draws
   // High. A software rasteriser pays for every sample of every pixel, so
   // there High is one bilinear shadow comparison.
   const bool high = d.rt.qualityLevel() != kQualityLow;
@@ -372,7 +372,7 @@ void Front::drawFrame(bool toWindow) {
   // renderScale); the interface is always drawn at the window's own pixels.
   // Low's scale is part of its look, so screenshots show it too.
   const float chosen = toWindow ? d.cfg.renderScale : 1.0f;
-  const float scale = std::clamp(high ? chosen : std::min(chosen, d.cfg.lowQualityScale), 0.25f, 1.0f);
+  const float scale = std::clamp(high ? chosen : std::min(chosen, d.cfg.lowRenderScale), 0.25f, 1.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
   const bool queued = toWindow && d.presenter;

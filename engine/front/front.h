@@ -30,10 +30,10 @@ struct FrontConfig {
   std::optional<bool> audio;    // default: on for a visible window, off when hidden
   // Multisampling at High quality on a hardware renderer; 0 or 1 turns it
   // off. The runtime's quality level 4 (kQualityLow, the game's Low) draws
-  // no shadow map, no multisampling and its 3D view at lowQualityScale; any
+  // no shadow map, no multisampling and its 3D view at lowRenderScale; any
   // other level draws High: shadows, at renderScale.
   int msaaSamples = 4;
-  float lowQualityScale = 0.75f;
+  float lowRenderScale = 0.75f;
   int shadowMapSize = 1024;
   // The 3D view's resolution as a fraction of the window's (per side), for
   // slow machines: drawn smaller and stretched, under a full-size interface.
