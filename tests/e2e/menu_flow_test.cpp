@@ -56,13 +56,6 @@ TEST(MenuFirstStart, ANewPlayerSeesTheIntroThenPlaysThroughTheCarouselsToTheGame
   EXPECT_TRUE(Menu::shown(m.pnlLearn));
   EXPECT_EQ(g.stored("DashP"), "9");
 
-  // The tutorial scene is not installed: the choice is logged and the panel stays.
-  const bool tutorial = std::filesystem::exists(std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "scenes/tutorial.json");
-  if (!tutorial) {
-    ASSERT_TRUE(g.click("loadTutorial", 1));
-    EXPECT_TRUE(log.containsSubstring("the tutorial scene is not installed"));
-    EXPECT_TRUE(Menu::shown(g.m().pnlLearn));
-  }
   ASSERT_TRUE(g.click("SkipTutorialLoadGame", 0.5));
   EXPECT_TRUE(Menu::shown(m.txtLoading));
   EXPECT_TRUE(Menu::shown(m.pnlHints));
@@ -72,6 +65,33 @@ TEST(MenuFirstStart, ANewPlayerSeesTheIntroThenPlaysThroughTheCarouselsToTheGame
   g.run(3);
   EXPECT_EQ(g.rt->scene().buildIndex(), 1);
   EXPECT_EQ(g.rt->errorsCaught(), 0);
+}
+
+TEST(MenuFirstStart, TheLearnPanelLoadsTheTutorialOrStaysWhenItIsNotInstalled) {
+  for (bool installed : {true, false}) {
+    engine::LogCapture log;
+    Menu g;
+    if (!installed) g.rt->setSceneTable({{"MainMenu", "main_menu.json"}, {"game", "game.json"}, {"tutorial", "no_tutorial.json"}});
+    g.load();
+    auto& m = g.m();
+    m.EndVideo();
+    m.zone = "char";
+    m.accept();
+    g.run(2);
+    ASSERT_TRUE(Menu::shown(m.pnlLearn));
+    ASSERT_TRUE(g.click("loadTutorial", 0.5));
+    if (installed) {
+      EXPECT_EQ(g.rt->scene().buildIndex(), 2);
+    } else {
+      EXPECT_TRUE(log.containsSubstring("the tutorial scene is not installed"));
+      EXPECT_EQ(g.rt->scene().buildIndex(), 0);
+      EXPECT_TRUE(Menu::shown(g.m().pnlLearn));
+    }
+    // No car is used and no hero written either way.
+    EXPECT_EQ(g.stored("DashP"), "9");
+    EXPECT_EQ(g.prefs().getInt("char", -1), -1);
+    EXPECT_EQ(g.rt->errorsCaught(), 0);
+  }
 }
 
 TEST(MenuFirstStart, TheRatePanelShowsOnTheSixthEleventhAndTwentyFirstVisitsOnly) {
