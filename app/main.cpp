@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/install_paths.h"
 #include "app/options.h"
 #include "app/print_tables.h"
 #include "app/save_tools.h"
@@ -40,12 +41,16 @@ namespace {
 
 engine::RuntimeConfig makeConfig(const app::Options& o) {
   engine::RuntimeConfig cfg;
-  cfg.assetDir = o.assetDir.empty() ? fs::path(TOYLAUNCH_ASSET_DIR) : fs::path(o.assetDir);
+  const fs::path installed = app::installedAssetDir(app::executablePath(), "");
+  cfg.assetDir = !o.assetDir.empty() ? fs::path(o.assetDir) : !installed.empty() ? installed : fs::path(TOYLAUNCH_ASSET_DIR);
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
   if (!o.clock.empty()) cfg.localStart = engine::LocalDateTime::parseIso(o.clock);
-  cfg.soundDir = o.soundDir.empty() ? fs::path(TOYLAUNCH_SOUND_DIR) : fs::path(o.soundDir);
+  // An installed game has its clips beside its content; a build has them in the build folder.
+  cfg.soundDir = !o.soundDir.empty() ? fs::path(o.soundDir)
+                 : !installed.empty() ? installed / "sounds"
+                                      : fs::path(TOYLAUNCH_SOUND_DIR);
   if (o.frameTime > 0) cfg.frameTime = o.frameTime;
   if (!o.size.empty()) std::sscanf(o.size.c_str(), "%dx%d", &cfg.screenWidth, &cfg.screenHeight);
   return cfg;
@@ -77,18 +82,21 @@ void startScene(engine::Runtime& rt, const app::Options& o) {
 
 // What the menu would have written before loading the game scene, for a
 // run that starts in the game: it plays the wall game with the stored car and
-// hero unless told otherwise, since the stored level alone (bowling on a
-// fresh store) would open a mode this game scene has no controller for. A
-// run that starts in the menu leaves the choice to the menu.
+// hero unless told otherwise; bowling is asked for by name (--level bowling),
+// since a fresh store's level is bowling and a plain start of the game has
+// always meant the wall. A run that starts in the menu leaves the choice to
+// the menu.
 void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
   auto& prefs = rt.prefs();
   const bool inMenu = o.scene == "MainMenu" || (o.scene.empty() && !o.autoplay && !gameOptionsOnly(o));
   if (inMenu) return;
-  if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay || o.scene.empty()))) {
-    game::prepareWallGame(prefs, o.car.value_or(prefs.getInt(game::PrefKeys::car, 0)),
-                          o.hero.value_or(prefs.getInt(game::PrefKeys::char_, 0)));
+  const int car = o.car.value_or(prefs.getInt(game::PrefKeys::car, 0));
+  const int hero = o.hero.value_or(prefs.getInt(game::PrefKeys::char_, 0));
+  if (o.level == "bowling") {
+    game::prepareBowlingGame(prefs, car, hero);
+  } else if (o.level == "wall" || (o.level.empty() && (o.car || o.hero || o.autoplay || o.scene.empty()))) {
+    game::prepareWallGame(prefs, car, hero);
   } else {
-    if (o.level == "bowling") prefs.setInt(game::PrefKeys::level, 0);
     if (o.car) prefs.setInt(game::PrefKeys::car, *o.car);
     if (o.hero) prefs.setInt(game::PrefKeys::char_, *o.hero);
   }
@@ -100,12 +108,19 @@ class ThrowPrinter {
   explicit ThrowPrinter(const game::GameReport& r) : report_(r) {}
   void poll() {
     const auto& games = report_.games();
-    for (; game_ < games.size(); ++game_, thrown_ = 0, overPrinted_ = false) {
+    for (; game_ < games.size(); ++game_, thrown_ = 0, bowled_ = 0, overPrinted_ = false) {
       const auto& g = games[game_];
       for (; thrown_ < g.throws.size(); ++thrown_) {
         const auto& t = g.throws[thrown_];
         std::printf("game %zu throw %zu: fly time %.1f s, gold %d, multiplier %d, broken %d, round score %d, total %d\n",
                     game_ + 1, thrown_ + 1, t.flyTime, t.gold, t.multiplier, t.broken, t.roundScore, t.totalScore);
+      }
+      for (; bowled_ < g.bowls.size(); ++bowled_) {
+        const auto& t = g.bowls[bowled_];
+        std::printf("game %zu throw %zu: pins %d, frame's pins %d, fly time %.1f s, gold %d", game_ + 1, bowled_ + 1,
+                    t.pins, t.framePins, t.flyTime, t.gold);
+        if (t.secondThrow) std::printf(", frame score %d, bonus %d", t.frameScore, t.bonus);
+        std::printf(", total %d\n", t.totalScore);
       }
       if (g.over && !overPrinted_) {
         std::printf("game %zu over: score %d, record %d, gold earned %d\n", game_ + 1, g.result.totalScore,
@@ -119,7 +134,7 @@ class ThrowPrinter {
 
  private:
   const game::GameReport& report_;
-  size_t game_ = 0, thrown_ = 0;
+  size_t game_ = 0, thrown_ = 0, bowled_ = 0;
   bool overPrinted_ = false;
 };
 
@@ -232,7 +247,7 @@ std::string whereInGames(const game::GameReport& report) {
 }
 
 // Says how a run that was to play games, a script or a replay came out.
-int runOutcome(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games,
+int runOutcome(engine::Runtime& rt, const app::Options& o, game::GameSequence* games,
                const game::GameReport& report, bool timedOut) {
   if (auto why = rt.input().sourceFailure(); !why.empty()) {
     engine::Log::error("replay: " + why + " (" + whereInGames(report) + ")");
@@ -264,7 +279,7 @@ int runOutcome(engine::Runtime& rt, const app::Options& o, game::WallGameSequenc
 // done, the time limit is reached or the game quits. A script's `end` stops
 // the run; one that simply has no more events stops it only when no
 // --seconds was given.
-int runHeadless(engine::Runtime& rt, const app::Options& o, game::WallGameSequence* games, ThrowPrinter* printer,
+int runHeadless(engine::Runtime& rt, const app::Options& o, game::GameSequence* games, ThrowPrinter* printer,
                 const game::GameReport& report, bool tutorialBot) {
   const double limit = o.seconds > 0 ? o.seconds : (games ? 900.0 * o.games : 3600.0);
   const bool stopWhenOut = !o.replay.empty() || (!o.script.empty() && o.seconds <= 0);
@@ -368,10 +383,10 @@ int main(int argc, char** argv) {
 
     game::GameReport report(rt, cfg.seed);
     ThrowPrinter printer(report);
-    std::unique_ptr<game::WallGameSequence> games;
-    const bool wallGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
-    if (wallGames || menuAutoplay) {
-      games = std::make_unique<game::WallGameSequence>(rt, o.games);
+    std::unique_ptr<game::GameSequence> games;
+    const bool playGames = (o.autoplay || !o.replay.empty()) && (o.scene.empty() || o.scene == "game");
+    if (playGames || menuAutoplay) {
+      games = std::make_unique<game::GameSequence>(rt, o.games);
       if (menuAutoplay) startScene(rt, o);
       else games->begin();
     } else {

@@ -146,6 +146,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                "Show each frame as soon as it is drawn; on a software renderer the window otherwise shows it while the "
                "next one is drawn");
 
+  cli.add_option_function<std::string>(
+         "--render-scale",
+         [&o](const std::string& v) {
+           const auto n = finiteNumber(v);
+           if (!n || *n < 0.25 || *n > 1)
+             throw CLI::ValidationError("--render-scale", "expected a share 0.25..1 of the window, not \"" + v + "\"");
+           o.renderScale = *n;
+         },
+         "Draw the 3D view at this fixed share of the window's size, per side (default: full size, smaller only "
+         "while frames run late)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
   cli.add_option("--purchase", o.purchase, "Store sandbox outcome")->check(CLI::IsMember({"complete", "fail", "cancel"}));
   cli.add_option("--ad", o.ad, "Ad sandbox outcome")->check(CLI::IsMember({"finished", "skipped", "failed", "notready"}));
 

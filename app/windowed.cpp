@@ -67,6 +67,10 @@ int screenshotRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.hidden = true;
   fc.audio = false;
+  if (o.renderScale) {
+    fc.renderScale = *o.renderScale;
+    fc.followFrameTime = false;
+  }
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;
@@ -93,18 +97,23 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   fc.fullscreen = o.fullscreen;
   fc.vsync = false;
   fc.audio = false;  // the clips' making would share the cores with the frames
-  fc.renderScale = o.renderScale;
+  if (o.renderScale) {
+    fc.renderScale = *o.renderScale;
+    fc.followFrameTime = false;
+  }
   fc.queueFrames = !o.swapFrames;
   auto window = openFront(rt, fc);
   if (!window) return 6;
   engine::Front& front = *window;
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(o.benchFrames));
+  std::vector<float> scales;  // of the 3D view, each frame measured
   auto prev = Clock::now();
   const int warmUp = 30;
   double cpu0 = 0;
   // The slowest frame, and the game time it drew: a hitch has a cause there.
   double slowest = 0, slowestAt = 0, drawnAt = 0;
+  float drawnScale = 1;
   for (int i = 0; i < warmUp + o.benchFrames; ++i) {
     if (!front.pumpEvents()) break;
     const auto now = Clock::now();
@@ -112,6 +121,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     prev = now;
     if (i > warmUp) {
       ms.push_back(dt * 1000);
+      scales.push_back(drawnScale);
       if (dt * 1000 > slowest) {
         slowest = dt * 1000;
         slowestAt = drawnAt;
@@ -124,6 +134,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     if (!keepGoing(rt, o)) break;
     // Overdraw in the last frame; counting it waits for the rasteriser.
     if (i == warmUp + o.benchFrames - 1) front.countShaded(true);
+    drawnScale = front.renderScale();
     front.render();
     drawnAt = rt.clock().time();
   }
@@ -148,7 +159,12 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   std::printf("bench: 95 %% of the frames took at most %.2f ms, 99 %% at most %.2f ms; %td took longer than a 60 Hz refresh\n",
               percentile(0.95), percentile(0.99), late);
   if (front.framesQueued()) std::printf("bench: each frame was shown while the next one was drawn (--swap-frames: not)\n");
-  if (st.renderScale < 1) std::printf("bench: 3D view drawn at %.0f %% of the window's size\n", st.renderScale * 100);
+  if (!scales.empty()) {
+    std::sort(scales.begin(), scales.end());
+    if (scales.back() < 1 || scales.front() < 1)
+      std::printf("bench: 3D view drawn at %.0f %% of the window's size (per side) in the median frame, %.0f %% to %.0f %%\n",
+                  scales[scales.size() / 2] * 100, scales.front() * 100, scales.back() * 100);
+  }
   std::printf("bench: last frame: %d meshes (%d triangles, %d culled), %d shadow casters, %d particles, %zu interface "
               "vertices, %d draw calls\n",
               st.meshInstances, st.triangles, st.meshesCulled, st.shadowCasters, st.particles, st.uiVertices, st.drawCalls);
@@ -175,6 +191,7 @@ WindowOptions windowOptionsFrom(const Options& o, const engine::Runtime& rt) {
   w.screenshotAt = o.screenshotAt;
   w.benchFrames = o.benchFrames;
   w.swapFrames = o.swapFrames;
+  if (o.renderScale) w.renderScale = static_cast<float>(*o.renderScale);
   w.screenshotDir = rt.config().dataDir.empty() ? std::filesystem::path("screenshots") : rt.config().dataDir / "screenshots";
   return w;
 }
@@ -188,7 +205,10 @@ int runWindowed(engine::Runtime& rt, const WindowOptions& o) {
   fc.height = o.height;
   fc.fullscreen = o.fullscreen;
   fc.vsync = o.vsync;
-  fc.renderScale = o.renderScale;
+  if (o.renderScale) {
+    fc.renderScale = *o.renderScale;
+    fc.followFrameTime = false;
+  }
   fc.queueFrames = !o.swapFrames;
   auto window = openFront(rt, fc);
   if (!window) return 6;

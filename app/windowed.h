@@ -30,9 +30,10 @@ struct WindowOptions {
   int width = 540, height = 960;         // --size WxH: the window (drawable pixels may be more on HiDPI)
   bool fullscreen = false;               // --fullscreen (desktop fullscreen); --windowed keeps it off
   bool vsync = true;
-  // The 3D view's resolution as a fraction of the window's (a slow machine's
-  // trade of sharpness for speed).
-  float renderScale = 1;
+  // --render-scale: the 3D view's resolution as a fixed fraction of the
+  // window's (a slow machine's trade of sharpness for speed); none lets it
+  // follow the frame time (engine::FrontConfig::renderScale).
+  std::optional<float> renderScale;
   // --screenshot FILE --at SECONDS: run the scene in a hidden window with
   // the runtime's fixed frame time up to that game time, write the frame as
   // PNG and return.

@@ -47,7 +47,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale, int
   engine::Runtime rt(rc);
   // As the menu sets it from the stored "Quality" before the game.
   rt.setQualityLevel(quality);
-  std::unique_ptr<game::WallGameSequence> games;
+  std::unique_ptr<game::GameSequence> games;
   if (which == Scene::Game) {
     game::bootGame(rt);
     rt.setSceneTable(game::gameSceneTable());
@@ -57,7 +57,7 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale, int
     game::BotStyle style;
     style.seed = rc.seed;
     rt.input().addSource(game::makeAutoplayBot(style));
-    games = std::make_unique<game::WallGameSequence>(rt, 1000);
+    games = std::make_unique<game::GameSequence>(rt, 1000);
     games->begin();
   } else {
     rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
@@ -66,7 +66,9 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale, int
   fc.hidden = !visible;
   fc.vsync = false;
   fc.audio = false;
-  fc.renderScale = scale;
+  // 0: the scale follows the frame time, as the game's window does.
+  fc.renderScale = scale > 0 ? scale : 1;
+  fc.followFrameTime = scale <= 0;
   engine::Front front(rt, fc);
   auto step = [&] {
     front.pumpEvents();
@@ -105,6 +107,8 @@ BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchm
 BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // The game's Low quality: no shadow map, the 3D view at its fixed lower scale.
 BENCHMARK_CAPTURE(frames, game_window_low, Scene::Game, true, 1.0f, engine::kQualityLow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// ... and following the frame time: full size while the frames keep up.
+BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();

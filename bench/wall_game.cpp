@@ -62,7 +62,7 @@ void BM_WallGameWithBot(benchmark::State& state) {
       s.createObject("stopwatch").addComponent<BeforePhysics>().watch = &watch;
     });
     const auto t0 = Clock::now();
-    const auto result = game::runWallGames(rt, 1, 900);
+    const auto result = game::runGames(rt, 1, 900);
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
     game += result.gameTime;
     physics += watch.physics;

@@ -148,7 +148,7 @@ GameFigures playGame(int car, int hero, uint64_t seed, bool lineUp) {
   });
   const int overSub = events.subscribeGameOver(
       [&](const game::gamePlayManager&, const game::GameOverRecord& r) { f.payout = r.payout; });
-  game::WallGameSequence seq(rt, 1);
+  game::GameSequence seq(rt, 1);
   seq.begin();
   auto& gm = rt.scene().findWithTag("GameManager").component<game::gamePlayManager>();
   const float front = wallFront(rt.scene());

@@ -8,6 +8,7 @@
 #include "game/menu/level_select.h"
 #include "game/menu/menu_events.h"
 #include "game/register.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/round/game_play_manager.h"
 #include "game/round/round_events.h"
 #include "game/services/gpgs_ids.h"
@@ -34,22 +35,39 @@ void prepareWallGame(engine::Prefs& prefs, int car, int hero) {
   p.setInt(PrefKeys::char_, hero);
 }
 
-WallGameSequence::WallGameSequence(engine::Runtime& rt, int games) : rt_(rt), games_(games) {}
+void prepareBowlingGame(engine::Prefs& prefs, int car, int hero) {
+  GamePrefs p(prefs);
+  p.setInt(PrefKeys::level, 0);
+  p.setInt(PrefKeys::car, car);
+  p.setInt(PrefKeys::char_, hero);
+}
 
-void WallGameSequence::begin() {
+roundController* currentRoundController(engine::Runtime& rt) {
+  if (!rt.hasScene()) return nullptr;
+  auto& sc = rt.scene();
+  if (levelSelect::currentLevel == levelSelect::kBowlingLevel) {
+    auto* obj = sc.tryFind("GamePlayManagerBowling");
+    return obj ? obj->getComponent<gamePlayManagerBowling>() : nullptr;
+  }
+  auto* obj = sc.tryFindWithTag("GameManager");
+  return obj ? obj->getComponent<gamePlayManager>() : nullptr;
+}
+
+GameSequence::GameSequence(engine::Runtime& rt, int games) : rt_(rt), games_(games) {}
+
+void GameSequence::begin() {
   rt_.loadSceneNow(1);
   loadsSeen_ = rt_.sceneLoads();
 }
 
-void WallGameSequence::afterFrame() {
+void GameSequence::afterFrame() {
   if (done() || !rt_.hasScene()) return;
   if (rt_.sceneLoads() != loadsSeen_ || !manager_) {
     loadsSeen_ = rt_.sceneLoads();
     overSince_ = -1;
-    auto* obj = rt_.scene().tryFindWithTag("GameManager");
-    manager_ = obj ? obj->getComponent<gamePlayManager>() : nullptr;
+    manager_ = currentRoundController(rt_);
   }
-  gamePlayManager* gm = manager_.get();
+  roundController* gm = manager_.get();
   if (!gm || !gm->gameOver || gm->isInvoking("loadScoreToLeaderBoard")) return;
   const double now = rt_.clock().time();
   if (overSince_ < 0) overSince_ = now;
@@ -65,9 +83,9 @@ void WallGameSequence::afterFrame() {
   rt_.scene().find("LevelSelect").component<levelSelect>().ReplayCurrentLevel();
 }
 
-WallRunResult runWallGames(engine::Runtime& rt, int games, double maxSecondsPerGame) {
-  WallRunResult r;
-  WallGameSequence seq(rt, games);
+GameRunResult runGames(engine::Runtime& rt, int games, double maxSecondsPerGame) {
+  GameRunResult r;
+  GameSequence seq(rt, games);
   const double start = rt.clock().time();
   seq.begin();
   double gameStart = rt.clock().time();
@@ -80,7 +98,7 @@ WallRunResult runWallGames(engine::Runtime& rt, int games, double maxSecondsPerG
       gameStart = rt.clock().time();
     }
     if (rt.clock().time() - gameStart > maxSecondsPerGame) {
-      engine::Log::warning("a wall game ran past " + std::to_string(maxSecondsPerGame) + " s of game time; stopped");
+      engine::Log::warning("a game ran past " + std::to_string(maxSecondsPerGame) + " s of game time; stopped");
       r.timedOut = true;
       break;
     }

@@ -1,27 +1,27 @@
 #pragma once
-// What the app needs from the game to start and run wall games from the
-// command line (--scene game --level wall --car N --hero N --autoplay
-// --games N --report FILE), and what the tests and benchmarks use to do the
-// same.
+// What the app needs from the game to start and run games of either mode
+// from the command line (--scene game --level wall|bowling --car N --hero N
+// --autoplay --games N --report FILE), and what the tests and benchmarks use
+// to do the same.
 //
 //   engine::Runtime rt(cfg);
 //   game::bootGame(rt);                          // registry, service ids, round events
 //   rt.setSceneTable(game::gameSceneTable());
-//   game::prepareWallGame(rt.prefs(), car, hero);
+//   game::prepareWallGame(rt.prefs(), car, hero);  // or prepareBowlingGame
 //   rt.input().addSource(game::makeAutoplayBot({.seed = seed}));
 //   game::GameReport report(rt, seed);           // before the first load
-//   auto result = game::runWallGames(rt, games); // headless
+//   auto result = game::runGames(rt, games);     // headless
 //   report.write(file);
 //
-// A window run calls WallGameSequence::afterFrame() after every frame instead
-// of runWallGames.
+// A window run calls GameSequence::afterFrame() after every frame instead
+// of runGames.
 #include <memory>
 #include <vector>
 
 #include "engine/runtime/runtime.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/report.h"
-#include "game/round/game_play_manager.h"
+#include "game/round/round_controller.h"
 
 namespace engine {
 class Prefs;
@@ -42,14 +42,21 @@ std::vector<engine::SceneEntry> gameSceneTable();
 // "level" 1, "car", "char". Out-of-range indices are the game's to refuse
 // (it logs them and uses index 0).
 void prepareWallGame(engine::Prefs& prefs, int car, int hero);
+// The same for a bowling game: "level" 0.
+void prepareBowlingGame(engine::Prefs& prefs, int car, int hero);
 
-// Plays wall games one after another the way a player does: each ends when
+// The round controller of the mode the loaded game scene plays, or nullptr
+// (no game scene, or its controller not switched on yet).
+roundController* currentRoundController(engine::Runtime& rt);
+
+// Plays games of the chosen mode one after another the way a player does:
+// each ends when
 // its game-over panel is up and its score has gone to the leaderboard; the
 // next starts through the panel's play again, which costs a car. A run with
 // an empty car stock gets one car added (logged) so that it can go on.
-class WallGameSequence {
+class GameSequence {
  public:
-  WallGameSequence(engine::Runtime& rt, int games);
+  GameSequence(engine::Runtime& rt, int games);
   // Loads the game scene for the first game.
   void begin();
   // After every frame: notices a finished game and starts the next.
@@ -66,16 +73,16 @@ class WallGameSequence {
   int finished_ = 0;
   int loadsSeen_ = -1;
   double overSince_ = -1;
-  engine::Ref<gamePlayManager> manager_;
+  engine::Ref<roundController> manager_;
 };
 
-struct WallRunResult {
+struct GameRunResult {
   int gamesFinished = 0;
   bool timedOut = false;   // a game ran longer than the limit
   double gameTime = 0;     // seconds of game time in all
 };
 
 // Headless: begins the sequence and runs frames until `games` games are over.
-WallRunResult runWallGames(engine::Runtime& rt, int games, double maxSecondsPerGame = 900);
+GameRunResult runGames(engine::Runtime& rt, int games, double maxSecondsPerGame = 900);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/engine_components.h"
 #include "engine/scene/registry.h"
+#include "game/bowling/register_bowling.h"
 #include "game/car/register_car.h"
 #include "game/core/register_core.h"
 #include "game/effects/register_effects.h"
@@ -18,6 +19,7 @@ void registerGameComponents() {
   engine::registerEngineComponents();
   auto& r = engine::registry();
   registerRoundComponents(r);
+  registerBowlingComponents(r);
   registerCarComponents(r);
   registerHeroComponents(r);
   registerMenuComponents(r);

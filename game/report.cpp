@@ -37,7 +37,7 @@ RoundEvents& roundEvents(engine::Runtime& rt) {
 }
 }  // namespace
 
-ThrowMet metInFlight(const gamePlayManager& gm) {
+ThrowMet metInFlight(const roundController& gm) {
   ThrowMet m;
   auto& sc = gm.scene();
   m.coins = taken(sc, "PU_Gold");
@@ -51,42 +51,63 @@ ThrowMet metInFlight(const gamePlayManager& gm) {
 }
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
-  RoundEvents& events = roundEvents(rt_);
-  throwSub_ = events.subscribeThrowSummary([this](const gamePlayManager& gm, const ThrowRecord& t) {
-    if (games_.empty() || games_.back().over) return;
-    games_.back().throws.push_back(t);
-    games_.back().met.push_back(metInFlight(gm));
-  });
-  gameOverSub_ = events.subscribeGameOver([this](const gamePlayManager&, const GameOverRecord& r) {
-    if (games_.empty() || games_.back().over) return;
-    auto& g = games_.back();
-    g.over = true;
-    g.result = r;
-    g.gameTime = rt_.clock().time() - g.startTime;
-  });
+  listen();
   tutorialsBefore_ = tutorialManager::lastRun().serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
     // The chosen mode outlives the game scene: the menu or the tutorial
-    // loaded after a wall game is no game of its own.
-    if (levelSelect::currentLevel == levelSelect::kWallLevel && s.findObjectOfType<levelSelect>()) beginGame();
+    // loaded after a game is no game of its own.
+    if ((levelSelect::currentLevel == levelSelect::kWallLevel || levelSelect::currentLevel == levelSelect::kBowlingLevel) &&
+        s.findObjectOfType<levelSelect>())
+      beginGame();
   });
   if (auto* menu = MenuEvents::of(rt_))
     menuSub_ = menu->subscribe([this](const nlohmann::ordered_json& e) { menu_.push_back(e); });
 }
 
 GameReport::~GameReport() {
-  if (auto* events = RoundEvents::of(rt_)) {
-    events->unsubscribe(throwSub_);
-    events->unsubscribe(gameOverSub_);
-  }
+  stopListening();
   rt_.unsubscribeSceneLoaded(sceneSub_);
   if (auto* menu = MenuEvents::of(rt_)) menu->unsubscribe(menuSub_);
+}
+
+// Both controllers tell the runtime's round events.
+void GameReport::listen() {
+  RoundEvents& events = roundEvents(rt_);
+  subs_ = {events.subscribeThrowSummary(
+               [this](const gamePlayManager& gm, const ThrowRecord& t) { summed(gm, &t, nullptr); }),
+           events.subscribeGameOver([this](const gamePlayManager&, const GameOverRecord& r) { over(r); }),
+           events.subscribeBowlingThrow(
+               [this](const gamePlayManagerBowling& gm, const BowlingThrowRecord& t) { summed(gm, nullptr, &t); }),
+           events.subscribeBowlingGameOver([this](const gamePlayManagerBowling&, const GameOverRecord& r) { over(r); })};
+}
+
+void GameReport::stopListening() {
+  if (auto* events = RoundEvents::of(rt_))
+    for (int token : subs_) events->unsubscribe(token);
+  subs_.clear();
+}
+
+void GameReport::summed(const roundController& rc, const ThrowRecord* wall, const BowlingThrowRecord* bowl) {
+  if (games_.empty() || games_.back().over) return;
+  auto& g = games_.back();
+  if (wall) g.throws.push_back(*wall);
+  if (bowl) g.bowls.push_back(*bowl);
+  g.met.push_back(metInFlight(rc));
+}
+
+void GameReport::over(const GameOverRecord& r) {
+  if (games_.empty() || games_.back().over) return;
+  auto& g = games_.back();
+  g.over = true;
+  g.result = r;
+  g.gameTime = rt_.clock().time() - g.startTime;
 }
 
 void GameReport::beginGame() {
   if (!games_.empty() && !games_.back().closed) endGame();
   Game g;
+  if (levelSelect::currentLevel == levelSelect::kBowlingLevel) g.mode = "bowling";
   GamePrefs prefs(rt_.prefs());
   g.car = prefs.getInt(PrefKeys::car);
   g.hero = prefs.getInt(PrefKeys::char_);
@@ -112,21 +133,32 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["gameTime"] = rounded(g.gameTime, 0.01);
   J throws = J::array();
   int coins = 0, jetpacks = 0, rockets = 0, webs = 0, lives = 0;
-  for (size_t i = 0; i < g.throws.size(); ++i) {
-    const auto& t = g.throws[i];
+  for (size_t i = 0; i < g.throwCount(); ++i) {
     const ThrowMet m = i < g.met.size() ? g.met[i] : ThrowMet{};
-    throws.push_back({{"flyTime", rounded(t.flyTime, 0.01)},
-                      {"gold", t.gold},
-                      {"multiplier", t.multiplier},
-                      {"broken", t.broken},
-                      {"roundScore", t.roundScore},
-                      {"totalScore", t.totalScore},
-                      {"goldTotal", t.goldTotal},
-                      {"coins", m.coins},
-                      {"jetpack", m.jetpack},
-                      {"rocket", m.rocket},
-                      {"webs", m.webs},
-                      {"lives", m.lives}});
+    J t;
+    if (i < g.throws.size()) {
+      const auto& w = g.throws[i];
+      t = {{"flyTime", rounded(w.flyTime, 0.01)}, {"gold", w.gold},
+           {"multiplier", w.multiplier},          {"broken", w.broken},
+           {"roundScore", w.roundScore},          {"totalScore", w.totalScore},
+           {"goldTotal", w.goldTotal}};
+    } else {
+      const auto& b = g.bowls[i - g.throws.size()];
+      t = {{"flyTime", rounded(b.flyTime, 0.01)}, {"gold", b.gold},     {"multiplier", b.multiplier},
+           {"broken", b.broken},                  {"pins", b.pins},     {"framePins", b.framePins}};
+      if (b.secondThrow) {
+        t["frameScore"] = b.frameScore;
+        t["bonus"] = b.bonus;
+      }
+      t["totalScore"] = b.totalScore;
+      t["goldTotal"] = b.goldTotal;
+    }
+    t["coins"] = m.coins;
+    t["jetpack"] = m.jetpack;
+    t["rocket"] = m.rocket;
+    t["webs"] = m.webs;
+    t["lives"] = m.lives;
+    throws.push_back(t);
     coins += m.coins;
     jetpacks += m.jetpack ? 1 : 0;
     rockets += m.rocket ? 1 : 0;
@@ -136,7 +168,8 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
   j["throws"] = throws;
   // the game's flights together: jetpacks and rockets count the flights they fired in
   j["met"] = {{"coins", coins}, {"jetpacks", jetpacks}, {"rockets", rockets}, {"webs", webs}, {"lives", lives}};
-  j["totalScore"] = g.over ? g.result.totalScore : (g.throws.empty() ? 0 : g.throws.back().totalScore);
+  const int lastTotal = !g.bowls.empty() ? g.bowls.back().totalScore : g.throws.empty() ? 0 : g.throws.back().totalScore;
+  j["totalScore"] = g.over ? g.result.totalScore : lastTotal;
   j["payout"] = g.result.payout;
   j["record"] = g.result.record;
   j["finished"] = g.over;

@@ -1,16 +1,19 @@
 #pragma once
 // The --report of a run: per game the mode, car and hero, every throw's
-// figures, the totals, the payout and the record, and the achievements and
-// leaderboard posts the game reported. Collected from the game as it plays:
-// the round controller's summaries and game over, and the requests made to
-// the game service.
+// figures (in the bowling mode with its pins, the frame's count and, on a
+// frame's second throw, the frame's score and bonus), the totals, the payout
+// and the record, and the achievements and leaderboard posts the game
+// reported. Collected from the game as it plays: the round controllers'
+// summaries and game over, and the requests made to the game service.
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/round/game_play_manager.h"
+#include "game/round/round_events.h"
 
 namespace engine {
 class Runtime;
@@ -29,7 +32,7 @@ struct ThrowMet {
   int webs = 0;
   int lives = 0;
 };
-ThrowMet metInFlight(const gamePlayManager& gm);
+ThrowMet metInFlight(const roundController& rc);
 
 class GameReport {
  public:
@@ -37,8 +40,10 @@ class GameReport {
     std::string mode = "wall";
     int car = 0, hero = 0;
     double startTime = 0, gameTime = 0;
-    std::vector<ThrowRecord> throws;
+    std::vector<ThrowRecord> throws;           // wall mode
+    std::vector<BowlingThrowRecord> bowls;     // bowling mode
     std::vector<ThrowMet> met;  // one per throw
+    size_t throwCount() const { return throws.size() + bowls.size(); }
     bool over = false;
     GameOverRecord result;
     size_t firstRequest = 0, endRequest = 0;
@@ -66,13 +71,18 @@ class GameReport {
 
  private:
   nlohmann::ordered_json gameJson(const Game& g) const;
+  // The round events of each mode, heard in one place.
+  void listen();
+  void stopListening();
+  void summed(const roundController& rc, const ThrowRecord* wall, const BowlingThrowRecord* bowl);
+  void over(const GameOverRecord& r);
   engine::Runtime& rt_;
   uint64_t seed_;
   std::vector<Game> games_;
   std::vector<nlohmann::ordered_json> menu_;
   int menuSub_ = 0;
   int sceneSub_ = 0;
-  int throwSub_ = 0, gameOverSub_ = 0;
+  std::vector<int> subs_;  // round event tokens
   int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 

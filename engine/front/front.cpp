@@ -20,6 +20,8 @@
 #include "engine/front/mixer.h"
 #include "engine/front/png.h"
 #include "engine/front/presenter.h"
+#include "engine/front/render_scale.h"
+#include "engine/front/shaders/embedded.h"
 #include "engine/front/renderer3d.h"
 #include "engine/front/scene_draw.h"
 #include "engine/front/synth.h"
@@ -111,6 +113,12 @@ struct Front::Impl {
   std::optional<CameraPose> cameraOverride;
   FrameStats stats;
   double lastFrameMs = 0;
+  // The 3D view's scale, and which way it was last chosen (0 none yet, 1
+  // the fixed renderScale, 2 Low's, 3 following the frame time).
+  RenderScaleControl scale;
+  int scaleMode = 0;
+  std::optional<Program> upscale;  // made on the first scaled frame
+  GLuint upscaleVao = 0;
   std::deque<double> frameHistory;
   int64_t updatedFrame = -1;
   bool drawn = false;
@@ -257,6 +265,8 @@ Front::~Front() {
   d.presenter.reset();
   d.painter.reset();
   d.renderer.reset();
+  d.upscale.reset();
+  if (d.upscaleVao) glDeleteVertexArrays(1, &d.upscaleVao);
   d.sceneTarget.reset();
   d.finalTarget.reset();
   d.spareTarget.reset();
@@ -361,20 +371,35 @@ void Front::drawFrame(bool toWindow) {
   h = std::max(1, h);
   if (w != d.rt.screenWidth() || h != d.rt.screenHeight()) d.rt.setScreenSize(w, h);
 
-  // The game's Low (quality level 4) draws no shadow map, no multisampling
-  // and its 3D view at the fixed lowRenderScale; every other level draws
-  // High. A software rasteriser pays for every sample of every pixel, so
-  // there High is one bilinear shadow comparison.
+  // The game's Low is quality level 4; everything else draws at High. A
+  // software rasteriser pays for every sample of every pixel, so there High
+  // is one bilinear shadow comparison. Low draws no shadow map at all.
   const bool high = d.rt.qualityLevel() != kQualityLow;
-  const int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
+  int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
   d.renderer->shadowTaps = high ? (d.software ? 1 : 4) : 0;
   // The 3D view may be drawn smaller and stretched to the window (see
   // renderScale); the interface is always drawn at the window's own pixels.
-  // Low's scale is part of its look, so screenshots show it too.
-  const float chosen = toWindow ? d.cfg.renderScale : 1.0f;
-  const float scale = std::clamp(high ? chosen : std::min(chosen, d.cfg.lowRenderScale), 0.25f, 1.0f);
+  const int mode = d.cfg.renderScale < 1 || !d.cfg.followFrameTime ? 1 : !high ? 2 : 3;
+  if (mode != d.scaleMode) {
+    d.scaleMode = mode;
+    if (mode == 1) d.scale.setFixed(d.cfg.renderScale);
+    else if (mode == 2) d.scale.setFixed(d.cfg.lowRenderScale > 0 ? d.cfg.lowRenderScale : d.software ? 0.5f : 0.75f);
+    // Under vsync a frame on time takes the whole refresh: late is a
+    // missed one, not a frame of 16.8 ms. A software rasteriser goes
+    // straight to a half-size view, doubled (see RenderScaleControl).
+    else if (d.software)
+      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), 0.5f, 1, true);
+    else
+      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
+  }
+  // Off screen (screenshots, tests) a fixed scale holds as in a window; one
+  // that follows the frame time is full size there.
+  const float scale = toWindow || !d.scale.following() ? d.scale.scale() : 1.0f;
   const int sw = std::max(1, static_cast<int>(std::lround(w * scale))), sh = std::max(1, static_cast<int>(std::lround(h * scale)));
   const bool scaled = sw != w || sh != h;
+  // A multisampled view cannot be stretched in one step: a smaller view
+  // goes without (it is smaller because the frames run late).
+  if (scaled) samples = 0;
   const bool queued = toWindow && d.presenter;
   const bool direct = toWindow && samples == 0 && !queued;
   if (queued) std::swap(d.finalTarget, d.spareTarget);
@@ -406,10 +431,34 @@ void Front::drawFrame(bool toWindow) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (samples || scaled) {
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glViewport(0, 0, w, h);
+    if (!d.upscale) {
+      d.upscale.emplace("upscale", shaders::kUpscaleVert, shaders::kUpscaleFrag);
+      glGenVertexArrays(1, &d.upscaleVao);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    d.upscale->use();
+    d.upscale->set("uView", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sceneTarget->colorTexture());
+    // A view of half the size is doubled, pixel for pixel: on a software
+    // rasteriser filtering each of a big window's pixels costs about what
+    // the smaller view saves.
+    const GLint filter = std::abs(scale - 0.5f) < 1e-3f ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(d.upscaleVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+  } else if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
@@ -488,6 +537,7 @@ void Front::drawFrame(bool toWindow) {
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - (queued && d.lastShown ? *d.lastShown : t0)).count();
   if (queued) d.lastShown = t1;
   d.frameHistory.push_back(d.lastFrameMs);
+  if (toWindow) d.scale.frameShown(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }
 
@@ -557,6 +607,13 @@ Pixels Front::shownPixels() {
 
 double Front::lastFrameMs() const { return impl_->lastFrameMs; }
 
+float Front::renderScale() const { return impl_->cfg.hidden && impl_->scale.following() ? 1.0f : impl_->scale.scale(); }
+
+void Front::setLowRenderScale(float scale) {
+  impl_->cfg.lowRenderScale = scale;
+  if (impl_->scaleMode == 2) impl_->scaleMode = 0;  // taken up at the next frame
+}
+
 glm::ivec2 Front::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
@@ -595,5 +652,7 @@ void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOve
 void Front::setServiceCatalog(std::vector<std::string> ids) { impl_->services.setCatalog(std::move(ids)); }
 
 const FrameStats& Front::stats() const { return impl_->stats; }
+
+int Front::controllers() const { return impl_->inputMap.controllers(); }
 
 }  // namespace engine

@@ -29,16 +29,27 @@ struct FrontConfig {
   std::string title = "toylaunch";
   std::optional<bool> audio;    // default: on for a visible window, off when hidden
   // Multisampling at High quality on a hardware renderer; 0 or 1 turns it
-  // off. The runtime's quality level 4 (kQualityLow, the game's Low) draws
-  // no shadow map, no multisampling and its 3D view at lowRenderScale; any
-  // other level draws High: shadows, at renderScale.
+  // off. The runtime's quality level 4 (kQualityLow, the game's Low) draws with no
+  // shadow map, no multisampling and its 3D view at lowRenderScale; any
+  // other level draws at High.
   int msaaSamples = 4;
-  float lowRenderScale = 0.75f;
   int shadowMapSize = 1024;
-  // The 3D view's resolution as a fraction of the window's (per side), for
-  // slow machines: drawn smaller and stretched, under a full-size interface.
-  // Hidden windows (screenshots, tests) always draw at full size.
+  // The 3D view's resolution as a share of the window's, per side: drawn
+  // smaller and stretched, under an interface always at the window's own
+  // pixels (see engine/front/render_scale.h). At High it follows the frame
+  // time when followFrameTime is set: full size while the frames keep within
+  // frameBudgetMs, smaller only while they run late: down to minRenderScale
+  // on a hardware renderer, straight to half a side (its pixels doubled) on
+  // a software one. At Low it is lowRenderScale (0: 0.75, or 0.5 on a
+  // software renderer). renderScale below 1, or followFrameTime off, fixes
+  // it at renderScale at every level instead (a slow machine's choice).
+  // Hidden windows (screenshots, tests) draw a fixed scale as a window
+  // does, and full size where it would follow.
   float renderScale = 1;
+  bool followFrameTime = true;
+  float minRenderScale = 0.6f;
+  double frameBudgetMs = 1000.0 / 60;
+  float lowRenderScale = 0;
   // The insides of big panels and rectangles drawn with a plain fill: the
   // same picture, cheaper. Off only to compare the two.
   bool uiFillInsides = true;
@@ -106,6 +117,11 @@ class Front {
   // Brings the runtime's audio sources and global volume into the mixer.
   void mixAudio();
   double lastFrameMs() const;   // wall time of the last render()
+  // The 3D view's scale for the next frame (see FrontConfig::renderScale).
+  float renderScale() const;
+  // The fixed scale of the Low quality level (clamped to 0.25..1; 0: the
+  // renderer's own), from the next frame on.
+  void setLowRenderScale(float scale);
 
   // --- window ---
   glm::ivec2 drawableSize() const;
@@ -124,6 +140,8 @@ class Front {
   void setServiceCatalog(std::vector<std::string> ids);
 
   // --- tests and tools ---
+  // Game controllers open (plugged in and known to SDL's mappings).
+  int controllers() const;
   // Draws from this pose instead of the live camera's.
   void setCameraOverride(std::optional<CameraPose> pose);
   const FrameStats& stats() const;

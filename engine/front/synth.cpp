@@ -192,6 +192,25 @@ Buffer click(int n, int sr) {
   return b;
 }
 
+// Toppling wooden pins: a few hollow knocks, each a little lower and softer,
+// as a pin hits the next and the deck.
+Buffer pinClatter(int n, int sr) {
+  Buffer b(n);
+  Noise rnd(61);
+  const double at[] = {0.0, 0.045, 0.1, 0.17, 0.27};
+  for (int k = 0; k < 5; ++k) {
+    const double f = rnd.uniform(540, 760) * (1 - 0.05 * k);
+    const float amp = 1.0f / (1 + 0.5f * k);
+    Biquad bp(Biquad::Band, f * 2.4, 2.0, sr);
+    Noise src(200 + k);
+    addEvent(b, sr, at[k], 0.2, false, [&, f, amp](double t) {
+      const float tone = static_cast<float>(std::sin(kTau * f * t) + 0.45 * std::sin(kTau * f * 2.76 * t));
+      return amp * (0.8f * tone * pluck(t, 0.0008, 0.028) + 1.5f * bp(src()) * pluck(t, 0.0004, 0.008));
+    });
+  }
+  return b;
+}
+
 Buffer pop(int n, int sr) {
   Buffer b(n);
   double ph = 0;
@@ -448,6 +467,7 @@ std::vector<float> synthesizeClip(std::string_view name, double lengthSeconds, i
   else if (s == "life") b = life(n, sr), peak = 0.6f;
   else if (s == "cheer") b = cheer(n, sr), peak = 0.75f;
   else if (s == "roll") b = roll(n, sr), peak = 0.7f;
+  else if (s == "pin") b = pinClatter(n, sr), peak = 0.8f;
   else if (s == "engine_hum") b = crossfadeLoop(engineHum(n + fade, sr), n, fade), peak = 0.4f;
   else if (s == "jetpack") b = crossfadeLoop(jetpack(n + fade, sr), n, fade), peak = 0.55f;
   else if (s == "buzz") b = crossfadeLoop(buzz(n + fade, sr), n, fade), peak = 0.45f;

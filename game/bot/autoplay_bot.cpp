@@ -10,36 +10,31 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
+#include "game/bot/bot_play.h"
+#include "game/bot/bowling_bot.h"
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/core/tuning.h"
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
+#include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kStep = 0.02f;        // the game's physics step
-// the launch push lasts its time from the throw's own step on
-constexpr int kPushSteps = static_cast<int>(tuning::kLaunchSeconds / kStep + 0.5) + 1;
+using botplay::kPushSteps;
+using botplay::kStep;
+using botplay::leanFor;
+using botplay::stickFor;
+using botplay::Volume;
+using botplay::volumeOf;
+
 constexpr float kTorsoReach = 0.45f;  // what the torso's own box adds to a volume it must enter
 constexpr float kMaxAngle = tuning::kMaxThrowAngle;
 
 enum class Kind { Coin, Jetpack, Rocket, Life, Balloon };
-
-// A trigger volume the hero can fly into, in world units.
-struct Volume {
-  glm::vec3 c{0}, half{0};
-};
-
-Volume volumeOf(const engine::GameObject& o, const engine::BoxCollider& b, bool fullSize = false) {
-  glm::vec3 s = o.lossyScale();
-  // A web opens from a speck: plan with the size it grows to.
-  if (fullSize && o.parent()) s = o.parent()->lossyScale();
-  return {o.transformPoint(b.center), glm::abs(b.size * s) * 0.5f};
-}
 
 struct Pickup {
   engine::Ref<engine::GameObject> obj;
@@ -57,55 +52,10 @@ struct Standing {
   int points = 0;
 };
 
-// One point of a predicted flight: the side (x) is carried apart.
-struct Sample {
-  float t, y, z;
-  float vy = 0, vz = 0;
-};
-
-struct Forces {
-  float gravity = 20;     // downwards, when the body feels it
-  glm::vec2 extra{0};     // (y, z) accelerations, the jetpack's
-  float drag = 0;
-  float ceiling = 1e9f;
-  float wallZ = -1e9f;
-};
-
-// The flight in the (y, z) plane under gravity, drag and the jetpack's pull,
-// as the physics integrates it, bumping along the slippery ceiling, until it
-// reaches the wall or the floor or runs out of time.
-void flyPath(glm::vec3 p, glm::vec3 v, float t, const Forces& f, std::vector<Sample>& out, float dt = 0.04f,
-             float until = 9.0f, const Forces* boost = nullptr, float boostUntil = 0) {
-  out.clear();
-  out.push_back({t, p.y, p.z, v.y, v.z});
-  const float damp = 1.0f / (1.0f + f.drag * dt);
-  while (t < until) {
-    const Forces& now = boost && t < boostUntil ? *boost : f;
-    v.y += (now.extra.x - now.gravity) * dt;
-    v.z += now.extra.y * dt;
-    v *= damp;
-    p += v * dt;
-    t += dt;
-    if (p.y > f.ceiling - 0.6f) {
-      p.y = f.ceiling - 0.6f;
-      v.y = std::min(v.y, 0.0f);
-    }
-    out.push_back({t, p.y, p.z, v.y, v.z});
-    if (p.z <= f.wallZ || p.y <= 0.5f || v.z > -0.5f) break;
-  }
-}
-
-// Where the path crosses depth z, or false if it ends first. A path only
-// ever goes on towards -z (flyPath stops it when it no longer does).
-bool crossing(const std::vector<Sample>& path, float z, Sample& at) {
-  if (path.size() < 2 || path.back().z > z) return false;
-  const auto it = std::partition_point(path.begin() + 1, path.end(), [z](const Sample& s) { return s.z > z; });
-  const Sample& b = *it;
-  const Sample& a = *(it - 1);
-  const float u = a.z == b.z ? 0 : std::clamp((a.z - z) / (a.z - b.z), 0.0f, 1.0f);
-  at = {a.t + (b.t - a.t) * u, a.y + (b.y - a.y) * u, z, a.vy + (b.vy - a.vy) * u, a.vz + (b.vz - a.vz) * u};
-  return true;
-}
+using botplay::crossing;
+using botplay::flyPath;
+using botplay::Forces;
+using botplay::Sample;
 
 class Bot {
  public:
@@ -139,8 +89,9 @@ class Bot {
     auto& sc = rt.scene();
     auto* gmObj = sc.tryFindWithTag("GameManager");
     manager_ = gmObj ? gmObj->getComponent<gamePlayManager>() : nullptr;
-    finger_ = false;
-    since_ = -1;
+    hands_.forget();
+    startTap_ = {};
+    summaryTap_.forget();
     flying_ = false;
     pickups_.clear();
     webs_.clear();
@@ -163,20 +114,18 @@ class Bot {
         if (auto* b = o.getComponent<engine::BoxCollider>()) webs_.push_back({&o, b, Kind::Coin});
       return true;
     });
-    forces_.gravity = 20;
-    if (auto* w = rt.system<engine::PhysicsWorld>()) forces_.gravity = -w->gravity().y;
+    {
+      botplay::Ground g;
+      slowStart_ = botplay::readGround(rt, manager_->carResetPosition.x, g);
+      slowEnd_ = g.slowEnd;
+      forces_.gravity = g.gravity;
+    }
     if (auto* c = sc.tryFind("colCeeling"))
       for (auto* b : c->getComponents<engine::BoxCollider>())
         if (!b->isTrigger) forces_.ceiling = volumeOf(*c, *b).c.y - volumeOf(*c, *b).half.y;
     if (auto* w = sc.tryFind("colCrossWall"))
       for (auto* b : w->getComponents<engine::BoxCollider>())
         if (!b->isTrigger) forces_.wallZ = volumeOf(*w, *b).c.z + volumeOf(*w, *b).half.z;
-    if (auto* area = sc.tryFindWithTag("SlowArea"))
-      if (auto* b = area->getComponent<engine::BoxCollider>()) {
-        const Volume v = volumeOf(*area, *b);
-        slowStart_ = v.c.z + v.half.z;
-        slowEnd_ = v.c.z - v.half.z;
-      }
     // The lane between the rails, for the car's middle.
     const float mid = manager_->carResetPosition.x;
     laneLeft_ = mid - 5;
@@ -215,71 +164,10 @@ class Bot {
 
   // --- the hero and the car, as a player knows them ------------------------------
 
-  struct Hero {
-    float mass = 10, drag = 0, torsoUp = 0.6f;
-    float torsoShare = 0.35f;  // of the whole body: the boosts push the torso only
-    float steer = 20;     // the stick's full force
-    bool smoothFly = false;  // Medusa's launch
-    bool magnet = false, goldX2 = false, ignoresWebs = false;
-    float magnetReach = 0;
-    // the oil wrestler's jetpack burns from the start; his first body flies
-    // without gravity
-    bool jetpack = false, gravity = true;
-  };
-  Hero hero(gamePlayManager& gm) const {
-    Hero h;
-    manController& mc = *gm.manCont;
-    const engine::GameObject* body = mc.activeMan.get();
-    if (!body) {
-      int i = GamePrefs(gm.runtime().prefs()).getInt(PrefKeys::char_);
-      if (i < 0 || static_cast<size_t>(i) >= mc.chars.size()) i = 0;
-      if (static_cast<size_t>(i) < mc.chars.size()) body = mc.chars[static_cast<size_t>(i)].get();
-    }
-    if (body) {
-      float m = 0;
-      for (size_t i = 0; i < manController::kBodyParts && i < body->childCount(); ++i)
-        if (auto* rb = body->child(i).getComponent<engine::Rigidbody>()) m += rb->mass;
-      if (m > 0) h.mass = m;
-      if (body->childCount() > manController::kTorsoChild) {
-        auto& torso = body->child(manController::kTorsoChild);
-        h.torsoUp = torso.localPosition().y;
-        if (auto* rb = torso.getComponent<engine::Rigidbody>()) {
-          h.drag = rb->drag;
-          h.torsoShare = rb->mass / h.mass;
-          h.gravity = rb->useGravity;
-        }
-      }
-    }
-    const auto& p = mc.perks;
-    h.steer = mc.modifier * tuning::heroSteerFactor(p.aerodynamic);
-    h.jetpack = mc.modifier == manController::kJetpackSteer;
-    h.smoothFly = p.smoothFly;
-    h.goldX2 = p.goldX2;
-    h.magnet = p.goldMagnet;
-    h.ignoresWebs = p.ignoreMine;
-    if (h.magnet && mc.magnet)
-      if (auto* s = mc.magnet->getComponent<engine::SphereCollider>())
-        h.magnetReach = s->radius * mc.magnet->lossyScale().x;
-    return h;
-  }
-
-  struct Car {
-    float drive = carController::kDrive, drag = 0, mass = 1, divisor = 3, rise = 20, throwFactor = 1;
-    float sideAccel() const { return 1.0f / (divisor * mass * kStep); }  // per unit of stick
-  };
-  static Car car(const carController& cc) {
-    Car c;
-    const auto& p = cc.perks;
-    c.drive = tuning::drive(p.fasterCar);
-    if (auto* rb = cc.myRigbody.get()) {
-      c.drag = rb->drag;
-      c.mass = rb->mass;
-    }
-    c.divisor = tuning::steerDivisor(p.easySteer, p.stableCar);
-    c.rise = tuning::angleRise(p.slowAngleRise);
-    c.throwFactor = tuning::throwSpeedFactor(p.fasterThrow);
-    return c;
-  }
+  using Hero = botplay::HeroModel;
+  static Hero hero(gamePlayManager& gm) { return botplay::heroModel(gm); }
+  using Car = botplay::CarModel;
+  static Car car(const carController& cc) { return botplay::carModel(cc); }
 
   // What pulls on this hero's flight.
   Forces forcesOn(const Hero& h) const {
@@ -301,47 +189,14 @@ class Bot {
 
   // --- the throw, predicted ------------------------------------------------------
 
-  struct Launch {
-    glm::vec3 pos{0}, vel{0};  // the torso when the push ends
-    float t = 0;               // seconds after the throw
-    float angle = 0;
-    float zStart = 0;          // the torso's depth at the throw
-    float hold = 0;            // seconds in the slow area from now
-  };
+  using Launch = botplay::Launch;
 
   // The car in the slow area from its present state until the finger lifts at
   // `angle` (or the area ends, or 65 degrees), then the push.
   Launch launchFor(const Car& c, const Hero& h, glm::vec3 carPos, float speed, float angle, float target,
                    float lean) const {
-    Launch l;
-    const float damp = 1.0f / (1.0f + c.drag * kStep);
-    const float goal = std::min(target, kMaxAngle);
-    while (angle < goal && carPos.z - carHalfLength_ > slowEnd_) {
-      speed = (speed + tuning::kSlowAreaDrive * c.drive * kStep) * damp;
-      carPos.z -= speed * kStep;
-      angle += c.rise * kStep;
-      l.hold += kStep;
-    }
-    l.angle = angle;
-    const float carSpeed = speed * c.throwFactor;
-    glm::vec3 from = tuning::vec(tuning::kHeroFromCar);
-    from.y += h.torsoUp;
-    glm::vec3 p = carPos + from;
-    l.zStart = p.z;
-    glm::vec3 v(0);
-    const tuning::Launch push = tuning::launch(lean, angle, carSpeed, h.smoothFly);
-    const glm::vec3 dv = push.direction * (kStep * kStep * push.force / h.mass) * calibration_;
-    const float hdamp = 1.0f / (1.0f + h.drag * kStep);
-    for (int i = 0; i < kPushSteps; ++i) {
-      v += dv;
-      if (h.gravity) v.y -= forces_.gravity * kStep;
-      v *= hdamp;
-      p += v * kStep;
-    }
-    l.pos = p;
-    l.vel = v;
-    l.t = kPushSteps * kStep;
-    return l;
+    const botplay::Ground g{slowEnd_, carHalfLength_, forces_.gravity};
+    return botplay::launchFor(c, h, g, carPos, speed, angle, target, lean, calibration_);
   }
 
   // --- what a flight is worth, to choose between throws ---------------------------
@@ -721,43 +576,19 @@ class Bot {
 
   // --- input ---------------------------------------------------------------------
 
-  void press(engine::InputEvents& out) {
-    if (!finger_) out.stickTouch = true;
-    finger_ = true;
-  }
-  void release(engine::InputEvents& out) {
-    if (finger_) out.stickTouch = false;
-    finger_ = false;
-    setStick(out, {0, 0});
-  }
-  void setStick(engine::InputEvents& out, glm::vec2 s) {
-    s = glm::clamp(s, glm::vec2(-1), glm::vec2(1));
-    if (s != stick_) out.stick = s;
-    stick_ = s;
-  }
-  // Stick right pushes the car and the hero towards the object's -right.
-  static float sideSign(const engine::GameObject& o) { return o.right().x >= 0 ? 1.0f : -1.0f; }
-  static float stickFor(float lean) { return lean * tuning::kLeanDivisor / tuning::kThrowLeanFactor; }
-  static float leanFor(float stick) { return stick * tuning::kThrowLeanFactor / tuning::kLeanDivisor; }
+  void press(engine::InputEvents& out) { hands_.press(out); }
+  void release(engine::InputEvents& out) { hands_.release(out); }
+  void setStick(engine::InputEvents& out, glm::vec2 s) { hands_.setStick(out, s); }
 
   // --- the round -------------------------------------------------------------------
 
   void waitForStart(gamePlayManager& gm, double now, engine::InputEvents& out) {
-    const bool ready = !gm.gameOver && gm.canPlay && gm.txtStartText && gm.txtStartText->activeInHierarchy();
-    if (!ready || finger_) {
-      release(out);
-      since_ = -1;
-      return;
-    }
-    if (since_ < 0) since_ = now;
-    if (now - since_ < style_.reaction) return;
-    since_ = -1;
+    if (!startTap_(gm, now, style_.reaction, hands_, out)) return;
     if (!anyCrateStanding() || crates_.empty()) findCrates(gm.scene());
     planned_ = locked_ = false;
     plan_ = Plan{};
     aimed_ = -1;
     release_ = -1;
-    press(out);
   }
 
   void drive(gamePlayManager& gm, engine::InputEvents& out) {
@@ -768,7 +599,7 @@ class Bot {
     const auto* rb = cc.myRigbody.get();
     const glm::vec3 v = rb ? rb->velocity() : glm::vec3(0);
     const Car c = car(cc);
-    const float sign = sideSign(carObj);
+    const float sign = botplay::sideSign(carObj);
     float goal = gm.carResetPosition.x;
 
     // The towers on the lane count when the throw scores; a player either
@@ -790,11 +621,11 @@ class Bot {
         // Where the car can be by the slow area: straight there, or after the
         // towers, worth what they add. A first look, every other degree and
         // a coarser choice of leans: the lock looks again closely.
-        const float total = timeTo(c, toArea, speed);
+        const float total = botplay::timeTo(c, toArea, speed);
         std::vector<float> xs = reachable(c, p.x, total), bonus(xs.size(), 0.0f);
         const size_t straight = xs.size();
         if (tower && !cc.perks.autoBreak) {
-          const float after = total - timeTo(c, p.z - tower->position().z, speed);
+          const float after = total - botplay::timeTo(c, p.z - tower->position().z, speed);
           const float worth = 80.0f * static_cast<float>(towers * (cc.perks.breakablesX2 ? 2 : 1));
           for (float x : reachable(c, tower->position().x, after)) {
             xs.push_back(x);
@@ -826,17 +657,6 @@ class Bot {
     setStick(out, {std::clamp(stick, -1.0f, 1.0f), 0});
   }
 
-  // Seconds the car takes to cover `dist` from `speed`, holding the stick.
-  static float timeTo(const Car& c, float dist, float speed) {
-    float t = 0;
-    const float damp = 1.0f / (1.0f + c.drag * kStep);
-    while (dist > 0 && t < 20) {
-      speed = (speed + c.drive * kStep) * damp;
-      dist -= speed * kStep;
-      t += kStep;
-    }
-    return t;
-  }
   // Where on the lane the car can be after `t` seconds from x: a sideways
   // move that stops there, at the car's steering.
   std::vector<float> reachable(const Car& c, float x, float t) const {
@@ -896,8 +716,7 @@ class Bot {
   // --- in the air ------------------------------------------------------------------
 
   void fly(gamePlayManager& gm, double now, engine::InputEvents& out) {
-    if (finger_) out.stickTouch = false;
-    finger_ = false;
+    hands_.lift(out);
     aimStart_ = -1;
     aimed_ = -1;
     manController* mc = gm.manCont.get();
@@ -1022,25 +841,13 @@ class Bot {
     }
   }
 
-  void summary(double now, engine::InputEvents& out) {
-    if (finger_) {
-      release(out);
-      return;
-    }
-    setStick(out, {0, 0});
-    if (style_.summaryWait < 0) return;
-    if (since_ < 0) since_ = now;
-    if (now - since_ >= style_.summaryWait) {
-      since_ = -1;
-      press(out);
-    }
-  }
+  void summary(double now, engine::InputEvents& out) { summaryTap_(now, style_.summaryWait, hands_, out); }
 
   BotStyle style_;
   std::mt19937_64 rng_;
-  bool finger_ = false;
-  glm::vec2 stick_{0};
-  double since_ = -1;
+  botplay::Hands hands_;
+  botplay::StartTap startTap_;
+  botplay::SummaryTap summaryTap_;
   double aimStart_ = -1;
   int aimed_ = -1;
   float release_ = -1;
@@ -1072,11 +879,20 @@ class Bot {
 }  // namespace
 
 std::shared_ptr<engine::InputSource> makeAutoplayBot(const BotStyle& style) {
-  auto bot = std::make_shared<Bot>(style);
+  // The mode is the one the car and the hero follow; each half keeps its
+  // own picture of its scene.
+  struct Both {
+    Bot wall;
+    BowlingBot bowling;
+  };
+  auto bot = std::make_shared<Both>(Both{Bot(style), BowlingBot(style)});
   // The input layer polls its sources with the host it runs in, which in the
   // game is always the engine's Runtime.
-  return engine::makeBotSource(
-      [bot](engine::SceneHost& host, engine::InputEvents& out) { (*bot)(static_cast<engine::Runtime&>(host), out); });
+  return engine::makeBotSource([bot](engine::SceneHost& host, engine::InputEvents& out) {
+    auto& rt = static_cast<engine::Runtime&>(host);
+    if (levelSelect::currentLevel == levelSelect::kBowlingLevel) bot->bowling(rt, out);
+    else bot->wall(rt, out);
+  });
 }
 
 }  // namespace game

@@ -1,15 +1,17 @@
 #pragma once
-// The autoplay bot: plays the wall mode through the same input a player
-// gives (the virtual finger and stick), like a decent player. It waits until
-// the game takes a tap and drives holding the stick, smashing the block
-// towers on its lane; it looks at what the round has laid out and lines the
-// throw up on the track (where the car is and how it leans as it enters the
-// slow area decide the throw's side); it lets go at the angle that carries
-// the hero to the shelves through the most it can catch; in the air it
-// steers through the coins and power-ups within reach, mostly around the
-// spider webs, then at the baskets still standing; and it taps the summary
-// away. It plans with a plain ballistic picture of the throw, which it
-// corrects from what its own throws did.
+// The autoplay bot: plays either mode through the same input a player gives
+// (the virtual finger and stick), like a decent player. The road both modes
+// share (the start tap, the drive, the hold in the slow area, the summary) is
+// bot_play.h; the bowling mode's plan is bowling_bot.h. In the wall mode it
+// waits until the game takes a tap and drives holding the stick, smashing
+// the block towers on its lane; it looks at what the round has laid out and
+// lines the throw up on the track (where the car is and how it leans as it
+// enters the slow area decide the throw's side); it lets go at the angle
+// that carries the hero to the shelves through the most it can catch; in
+// the air it steers through the coins and power-ups within reach, mostly
+// around the spider webs, then at the baskets still standing; and it taps
+// the summary away. It plans with a plain ballistic picture of the throw,
+// which it corrects from what its own throws did.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +38,8 @@ struct BotStyle {
   bool lineUp = true;
   // How often a web in the way goes unnoticed until it is too late.
   double webMiss = 0.2;
+  // Bowling: how far (sd, units) the car lines up beside the rack's middle.
+  double lineUpJitter = 0.3;
   // Seconds between the game taking a tap and the bot's tap.
   double reaction = 0.4;
   // Seconds the summary stays before the bot taps it away; <0 waits for it.

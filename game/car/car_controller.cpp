@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_controller.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
 #include "game/effects/generic_move.h"
@@ -36,7 +37,7 @@ void carController::awake() {
   man = &scene().findWithTag("Man");
   man->setActive(false);
 
-  if (wallMode()) gameManager->canPlay = false;
+  if (auto* r = round()) r->canPlay = false;
   invoke("cameraFocusOnCar", 3, [this] { cameraFocusOnCar(); });
   if (tutorial) {
     for (auto& c : gameObject().components())
@@ -48,6 +49,12 @@ void carController::awake() {
   if (perks.autoBreak) PE_PanzerShot = scene().find("PanzerShot").getComponent<engine::ParticleSystem>();
   screenEffect = scene().findObjectOfType<ScreenEffect>();
   if (tutorial) canMove = true;
+}
+
+roundController* carController::round() const {
+  if (wallMode()) return gameManager.get();
+  if (bowlingMode()) return gameManagerBowling.get();
+  return nullptr;
 }
 
 engine::GameObject& carController::GetCurrentCar() {
@@ -150,7 +157,9 @@ void carController::resetCarRotation() {
 }
 
 void carController::HidePausePanel() {
-  if (levelSelect::currentLevel == levelSelect::kWallLevel) gameManager->gamePlayPause();
+  // The car's mode name is the scene's one, and none in the tutorial, which
+  // has no round controller to pause.
+  if (auto* r = round()) r->gamePlayPause();
 }
 
 // --- the slow area and the track's breakables ------------------------------------
@@ -176,7 +185,7 @@ void carController::onTriggerEnter(const engine::Contact& c) {
     SlowTime();
     if (!manLaunched) {
       leftSlowArea = false;
-      if (wallMode()) gameManager->state = 2;
+      if (auto* r = round()) r->state = 2;
       timeFactor = kSlowAreaFactor;
       myRigbody->setVelocity(myRigbody->velocity() * timeFactor);
     }
@@ -185,7 +194,7 @@ void carController::onTriggerEnter(const engine::Contact& c) {
 }
 
 void carController::breakOnTrack(engine::GameObject& breakable) {
-  if (wallMode()) gameManager->brokenObjCount += perks.breakablesX2 ? 2 : 1;
+  if (auto* r = round()) r->brokenObjCount += perks.breakablesX2 ? 2 : 1;
   if (perks.autoBreak && PE_PanzerShot) PE_PanzerShot->play();
   breakable.child(0).setActive(false);
   if (PE_BreakCar) {
@@ -270,7 +279,7 @@ void carController::throwMan() {
   carSpeed *= tuning::throwSpeedFactor(perks.fasterThrow);
   auto& hero = man->component<manController>();
   hero.activateMe(carSpeed);
-  if (wallMode()) hero.throwAngle = gameManager->throwAngle;
+  if (auto* r = round()) hero.throwAngle = r->throwAngle;
   hero.throwRotation = carRotation * tuning::kThrowLeanFactor;
   hero.flying = true;
   hero.startCountDown();
@@ -278,7 +287,7 @@ void carController::throwMan() {
 
 void carController::cameraFocusOnCar() {
   cam2->gameObject().setActive(true);
-  if (wallMode()) gameManager->canPlay = true;
+  if (auto* r = round()) r->canPlay = true;
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@ namespace game {
 
 class gamePlayManager;
 class gamePlayManagerBowling;
+class roundController;
 class ScreenEffect;
 
 class carController : public engine::Behaviour<carController> {
@@ -37,7 +38,7 @@ class carController : public engine::Behaviour<carController> {
   engine::Ref<engine::GameObject> selectedCar;
   bool canMove = true;
   engine::Ref<gamePlayManager> gameManager;                 // scene
-  engine::Ref<gamePlayManagerBowling> gameManagerBowling;   // scene, once the bowling mode exists
+  engine::Ref<gamePlayManagerBowling> gameManagerBowling;   // scene
   bool leftSlowArea = true;
   engine::Ref<engine::GameObject> man;
   bool launchedWithFinger = false;
@@ -91,6 +92,8 @@ class carController : public engine::Behaviour<carController> {
   engine::Fresh<std::map<const engine::GameObject*, int>> inside_;
   bool wallMode() const { return currentLevel == "Basket"; }
   bool bowlingMode() const { return currentLevel == "Bowling"; }
+  // The round controller of the current mode; none outside the two modes.
+  roundController* round() const;
   void setCameraShake(float gain);
   engine::BoxCollider* secondBoxCollider() const;
   void breakOnTrack(engine::GameObject& breakable);

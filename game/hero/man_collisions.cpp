@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
 #include "game/round/game_play_manager.h"
@@ -14,6 +15,12 @@ namespace game {
 
 bool manCollisions::wallMode() const { return levelSelect::currentLevel == levelSelect::kWallLevel; }
 bool manCollisions::bowlingMode() const { return levelSelect::currentLevel == levelSelect::kBowlingLevel; }
+
+roundController* manCollisions::round() const {
+  if (wallMode()) return gameManager.get();
+  if (bowlingMode()) return gameManagerBowling.get();
+  return nullptr;
+}
 
 void manCollisions::awake() {
   PEs.assign(kEffects, {});
@@ -26,6 +33,9 @@ void manCollisions::start() {
   if (wallMode()) {
     gameManager = &sc.findWithTag("GameManager").component<gamePlayManager>();
     target = &sc.find("Shelves_Open");
+  } else if (bowlingMode()) {
+    gameManagerBowling = &sc.find("GamePlayManagerBowling").component<gamePlayManagerBowling>();
+    target = &sc.find("BowlingLookPoint2");
   }
   auto& pe = sc.findWithTag("PE");
   for (size_t i = 0; i < kEffects; ++i) PEs[i] = pe.child(i).getComponentInChildren<engine::ParticleSystem>(true);
@@ -58,7 +68,7 @@ void manCollisions::update() {
     manCont->cam4->setActive(true);
     manCont->cam3->setActive(false);
   }
-  if (wallMode() && gameManager && gameManager->state == 3)
+  if (auto* r = round(); r && r->state == 3)
     invoke("CheckPowerUpPosition", 0.2, [this] { CheckPowerUpPosition(); });
 }
 
@@ -176,6 +186,11 @@ void manCollisions::endMan() {
     gameManager->manFlyTime = flyTime;
     gameManager->goldCoinsCollected = goldCoins;
     gameManager->resetCar();
+  } else if (bowlingMode()) {
+    // A frame's gold is both throws' gold.
+    gameManagerBowling->manFlyTime = flyTime;
+    gameManagerBowling->goldCoinsCollected += goldCoins;
+    gameManagerBowling->resetCar();
   }
   ResetPowerUps();
   manCont->resetMan();

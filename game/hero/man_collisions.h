@@ -16,6 +16,7 @@ namespace game {
 class gamePlayManager;
 class gamePlayManagerBowling;
 class manController;
+class roundController;
 class ScreenEffect;
 
 class manCollisions : public engine::Behaviour<manCollisions> {
@@ -71,6 +72,8 @@ class manCollisions : public engine::Behaviour<manCollisions> {
 
   bool wallMode() const;
   bool bowlingMode() const;
+  // The round controller of the current mode; none outside the two modes.
+  roundController* round() const;
   // The follow camera while it is live, the close camera otherwise.
   engine::VirtualCamera* activeCamera() const;
   void shake(engine::VirtualCamera* cam, float strength);

@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/screen_effect.h"
@@ -31,6 +32,7 @@ constexpr float kNotifTime = 2.0f;
 constexpr double kJetpackTime = 3.0;
 constexpr double kWebEnd = 2.0;
 constexpr int kSpiderSenseWall = 5;
+constexpr int kSpiderSenseBowling = 4;
 constexpr int kShelfFigures = 10;
 constexpr double kNewShelfDelay = 5.0;
 
@@ -55,7 +57,7 @@ void flash(manCollisions& self, void (ScreenEffect::*show)()) {
 }
 
 void notify(manCollisions& self, const std::string& text) {
-  if (self.wallMode() && self.gameManager) self.gameManager->showNotif(text, kNotifTime);
+  if (auto* r = self.round()) r->showNotif(text, kNotifTime);
 }
 
 // A short shake of the live camera, settled again after `settle` seconds.
@@ -76,6 +78,9 @@ void scoreTarget(manCollisions& self, engine::GameObject& basket) {
     gm.addScore(points);
     gm.fallenGuys += 1;
     if (gm.fallenGuys == kShelfFigures) gm.invoke("OpenNewShelf", kNewShelfDelay, [&gm] { gm.OpenNewShelf(); });
+  } else if (self.bowlingMode()) {
+    self.gameManagerBowling->addScore(points);
+    PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_first_brick_in_the_wall);
   }
   self.playEffectAt(kBasketHit, basket.position());
   flash(self, &ScreenEffect::ShowBasketEffect);
@@ -122,12 +127,11 @@ void web(manCollisions& self, engine::GameObject& net) {
   if (self.manCont->perks.ignoreMine) return;
   self.stopTime = true;
   self.webStop += 1;
-  if (self.wallMode()) {
+  if (auto* r = self.round()) {
     notify(self, "Caught In the WEB!!");
-    if (self.manCont->magnet && self.manCont->magnet->activeSelf() && self.gameManager)
-      self.gameManager->stopAllGoldCoins();
-    if (self.webStop == kSpiderSenseWall)
-      PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
+    if (self.manCont->magnet && self.manCont->magnet->activeSelf()) r->stopAllGoldCoins();
+    const int sense = self.wallMode() ? kSpiderSenseWall : kSpiderSenseBowling;
+    if (self.webStop == sense) PlayGames::UnlockAchivement(self.runtime(), GPGSIds::achievement_spider_sense);
   }
   jolt(self, 3, 0.4);
   self.invoke("endMan", kWebEnd, [&self] { self.endMan(); });
@@ -157,6 +161,9 @@ void rocket(manCollisions& self, engine::GameObject& r) {
   if (self.wallMode()) {
     notify(self, "SECOND BOOST!!");
     self.manCont->secondBoost1();
+  } else if (self.bowlingMode()) {
+    notify(self, "SECOND BOOST!!");
+    self.manCont->secondBoost2();
   }
   flash(self, &ScreenEffect::ShowRocketEffect);
   playSound(r);
@@ -164,8 +171,8 @@ void rocket(manCollisions& self, engine::GameObject& r) {
 }
 
 void life(manCollisions& self, engine::GameObject& l) {
-  if (self.wallMode() && self.gameManager) {
-    self.gameManager->addLife();
+  if (auto* r = self.round()) {
+    r->addLife();
     notify(self, "EXTRA LIFE!!");
   }
   self.playEffectAt(kLifeHit, l.position());
@@ -181,6 +188,12 @@ void breakable(manCollisions& self, engine::GameObject& b) {
     self.gameManager->brokenObjCount += 1;
     // Its volume stays armed: flying through it again breaks it again.
     if (b.childCount() > 0) b.child(0).setActive(false);
+  } else if (self.bowlingMode()) {
+    // The train's wagons are whole objects: broken, one is neither drawn nor
+    // met again until the next throw mends it.
+    self.gameManagerBowling->brokenObjCount += 1;
+    if (auto* r = b.getComponent<engine::MeshRenderer>()) r->setEnabled(false);
+    disarm(b);
   }
   self.playEffectAt(kBreakHit, b.position());
   flash(self, &ScreenEffect::ShowBreakEffect);

@@ -21,16 +21,6 @@ using engine::Random;
 // lower end included and the upper one left out, whichever way round.
 float draw(int a, int b) { return static_cast<float>(Random::range(a, b)); }
 
-// One point, its coordinates drawn in x, y, z order: the order of the draws
-// in one call's arguments is the compiler's to choose, and the same seed must
-// lay out the same level whichever compiler built the game.
-glm::vec3 drawPoint(int xa, int xb, int ya, int yb, int za, int zb) {
-  const float x = draw(xa, xb);
-  const float y = draw(ya, yb);
-  const float z = draw(za, zb);
-  return {x, y, z};
-}
-
 void arm(engine::GameObject& o) {
   if (auto* box = o.getComponent<engine::BoxCollider>()) box->setEnabled(true);
   o.setActive(true);
@@ -89,42 +79,13 @@ void gamePlayManager::createPowerups() {
     double threadTime;
   };
   const MineLayout mines[] = {{PU_Mine1, 43, 57, -40, -90, 4.0}, {PU_Mine2, 10, 27, -45, -80, 5.0}};
-  auto& tweens = runtime().tweens();
   for (size_t m = 0; m < 2; ++m) {
     const MineLayout& l = mines[m];
     if (!l.mine) continue;
-    engine::GameObject& mine = *l.mine;
     const float x = draw(l.xa, l.xb);
     const float z = draw(l.za, l.zb);
-    mine.setPosition({x, 73, z});
-    mine.setActive(true);
-    engine::GameObject& spider = mine.child(0);
-    engine::GameObject& web = spider.child(0);
-    engine::GameObject& thread = mine.child(1);
-    spider.setLocalPosition({0, 0, 0});
-    thread.setLocalPosition({0, 0, 0});
-    web.setLocalScale(glm::vec3(0.01f));
-    // The thread grows by this round's drop from its authored length: left to
-    // grow on from the last round it would hang far below the spider.
-    auto& authored = *mineThreadScale_;
-    if (authored.size() <= m) authored.resize(m + 1, glm::vec3(std::nanf("")));
-    if (std::isnan(authored[m].x)) authored[m] = thread.localScale();
-    tweens.stop(thread);
-    tweens.stop(spider);
-    tweens.stop(web);
-    thread.setLocalScale(authored[m]);
-
-    const float drop = static_cast<float>(Random::range(250, 600));
-    engine::TweenParams grow;
-    grow.time = l.threadTime;
-    tweens.scaleBy(thread, {drop, 0, 0}, grow);
-    engine::TweenParams descend;
-    descend.time = 4.0;
-    tweens.moveBy(spider, {-0.07f * drop, 0, 0}, descend);
-    engine::TweenParams open;
-    open.time = 1.0;
-    open.delay = 2.0;
-    tweens.scaleTo(web, glm::vec3(1), open);
+    l.mine->setPosition({x, 73, z});
+    dropMine(*l.mine, m, 250, 600, l.threadTime);
   }
 
   place(PU_Rocket1, drawPoint(30, 45, 10, 15, -55, -70));
@@ -154,18 +115,6 @@ void gamePlayManager::createBreakables() {
     b->setActive(true);
     showLook(*b);
   }
-}
-
-void gamePlayManager::createWaspPath() {
-  if (!PU_Obstacle) return;
-  std::vector<glm::vec3> points;
-  for (auto* p : scene().findGameObjectsWithTag("WaspPath")) points.push_back(p->position());
-  engine::TweenParams patrol;
-  patrol.time = 25;
-  patrol.loop = engine::LoopType::Loop;
-  patrol.ease = "linear";
-  patrol.orientToPath = true;
-  runtime().tweens().moveAlongPath(*PU_Obstacle, std::move(points), patrol);
 }
 
 void gamePlayManager::OpenNewShelf() {

@@ -34,13 +34,37 @@ int RoundEvents::subscribeGameOver(GameOverFn fn) {
   return nextToken_++;
 }
 
+int RoundEvents::subscribeBowlingThrow(BowlingThrowFn fn) {
+  bowlingThrowSubs_.emplace_back(nextToken_, std::move(fn));
+  return nextToken_++;
+}
+
+int RoundEvents::subscribeBowlingGameOver(BowlingGameOverFn fn) {
+  bowlingGameOverSubs_.emplace_back(nextToken_, std::move(fn));
+  return nextToken_++;
+}
+
 void RoundEvents::unsubscribe(int token) {
   drop(throwSubs_, token);
   drop(gameOverSubs_, token);
+  drop(bowlingThrowSubs_, token);
+  drop(bowlingGameOverSubs_, token);
 }
 
 void RoundEvents::throwSummed(const gamePlayManager& gm, const ThrowRecord& r) const { tell(throwSubs_, gm, r); }
 
 void RoundEvents::gameOver(const gamePlayManager& gm, const GameOverRecord& r) const { tell(gameOverSubs_, gm, r); }
+
+}  // namespace game
+
+namespace game {
+
+void RoundEvents::bowlingThrowSummed(const gamePlayManagerBowling& gm, const BowlingThrowRecord& r) const {
+  tell(bowlingThrowSubs_, gm, r);
+}
+
+void RoundEvents::bowlingGameOver(const gamePlayManagerBowling& gm, const GameOverRecord& r) const {
+  tell(bowlingGameOverSubs_, gm, r);
+}
 
 }  // namespace game

@@ -38,31 +38,14 @@ void gamePlayManager::showSummary() {
     totalScore += static_cast<int>(std::trunc(round));
   }
 
-  struct Row {
-    std::string text;
-    double scaleTime, scaleDelay, punchTime;
-  };
-  const Row rows[5] = {
+  const SummaryRow rows[5] = {
       {"FLY TIME X " + std::to_string(static_cast<int>(manFlyTime)), 0.5, 0.0, 0.7},
       {"GOLD X " + std::to_string(goldCoinsCollected), 0.7, 0.5, 1.2},
       {"MULTIPLY X " + std::to_string(scoreCount), 1.3, 0.7, 1.7},
       {"BROKEN X " + std::to_string(brokenObjCount), 2.1, 0.9, 2.1},
       {"FINAL SCORE X " + std::to_string(static_cast<int>(std::trunc(round))), 2.5, 1.2, 2.5},
   };
-  auto& tw = runtime().tweens();
-  for (size_t i = 0; i < 5; ++i) {
-    auto& row = *summaryItems[i];
-    row.setActive(true);
-    row.child(0).component<engine::Text>().text = rows[i].text;
-    engine::TweenParams scale;
-    scale.time = rows[i].scaleTime;
-    scale.delay = rows[i].scaleDelay;
-    tw.scaleTo(row, {0.75f, 0.75f, 0.75f}, scale);
-    engine::TweenParams punch;
-    punch.time = rows[i].punchTime;
-    punch.ease = "easeInOutElastic";
-    tw.punchPosition(row, {25, 25, 25}, punch);
-  }
+  showSummaryRows(rows);
 
   txtScore->text = std::to_string(totalScore);
   if (newShelfOpened) {
@@ -89,18 +72,6 @@ void gamePlayManager::showSummary() {
   manFlyTime = 0;
   goldCoinsCollected = 0;
   if (attempt == 0) pnlSummary->setActive(false);
-}
-
-void gamePlayManager::hideSummary() {
-  pnlSummary->setActive(false);
-  for (auto& row : summaryItems) row->setActive(false);
-  txtSummary->text.clear();
-  if (attempt > 0) {
-    txtStartText->setActive(true);
-    resetRound();
-    analogJoystick->setEnabled(true);
-    carCont->gameObject().setActive(true);
-  }
 }
 
 void gamePlayManager::loadScoreToLeaderBoard() {

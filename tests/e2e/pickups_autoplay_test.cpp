@@ -65,7 +65,7 @@ RunTally play(uint64_t seed, int car, int hero, int games) {
   GameReport report(rt, seed);
 
   RunTally tally;
-  WallGameSequence seq(rt, games);
+  GameSequence seq(rt, games);
   seq.begin();
   Ref<gamePlayManager> watched;
   int attempts = 0;

@@ -98,7 +98,7 @@ class Game {
   };
   Played playGames(int games, double limit = 900) {
     Played p;
-    game::WallGameSequence seq(*rt, games);
+    game::GameSequence seq(*rt, games);
     seq.begin();
     int lastAttempt = -1, lastLoads = -1;
     const double end = now() + limit;

@@ -104,9 +104,9 @@ TEST(MediaAudio, OneShotsEndLoopsGoOnUnknownClipsPlayNothing) {
   EXPECT_TRUE(log.containsSubstring("kazoo"));
 
   for (const char* name : {"engine_hum", "thud", "thud_soft", "break", "glass", "coin", "jetpack", "rocket", "whoosh",
-                           "click", "pop", "buzz", "web", "life", "cheer", "roll", "music"})
+                           "click", "pop", "buzz", "web", "life", "cheer", "roll", "music", "pin"})
     EXPECT_GT(clipLength(name), 0.0) << name;
-  EXPECT_EQ(clipCatalog().size(), 17u);
+  EXPECT_EQ(clipCatalog().size(), 18u);
 
   rt.media().setGlobalVolume(3);
   EXPECT_EQ(rt.media().globalVolume(), 1.0f);

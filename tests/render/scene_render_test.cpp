@@ -61,6 +61,38 @@ TEST(Render3D, ShadowOfABoxFallsOnThePlane) {
   EXPECT_NEAR(luminance(px.at(otherAt.x, otherAt.y)), lit, 12);
 }
 
+// Low quality: the 3D view at its fixed smaller scale, stretched to the
+// frame, and no shadow map.
+TEST(Render3D, LowQualityDrawsTheViewSmallerWithoutShadows) {
+  REQUIRE_DISPLAY();
+  Rig rig;
+  Scene& s = sunlitFloor(rig, {90, 0, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 1.5f, 0}, {1.5f, 0.4f, 1.5f}, kBlue);
+  const CameraPose cam = lookFrom({0, 3.5f, -6}, {0, 0, 0.5f});
+  rig.front->setCameraOverride(cam);
+  auto shadowAndLit = [&](const Pixels& px) {
+    const glm::ivec2 shadeAt = pixelOf(cam, px.width, px.height, {0, 0, -0.3f});
+    const glm::ivec2 litAt = pixelOf(cam, px.width, px.height, {1.45f, 0, -0.3f});
+    return glm::vec2(luminance(px.at(shadeAt.x, shadeAt.y)), luminance(px.at(litAt.x, litAt.y)));
+  };
+  const glm::vec2 high = shadowAndLit(rig.frame());
+  EXPECT_EQ(rig.front->stats().renderScale, 1);
+  EXPECT_LT(high.x, high.y * 0.75f);
+
+  rig.rt.setQualityLevel(4);
+  const Pixels px = rig.frame();
+  save(*rig.front, "low_quality");
+  EXPECT_LE(rig.front->stats().renderScale, 0.75f);
+  EXPECT_EQ(px.width, 540) << "the frame stays at the window's size";
+  const glm::vec2 low = shadowAndLit(px);
+  EXPECT_NEAR(low.x, low.y, 12) << "a shadow at Low";
+  const glm::u8vec4 box = px.at(px.width / 2, pixelOf(cam, px.width, px.height, {0, 1.7f, 0}).y);
+  EXPECT_GT(box.b, box.r + 60) << "the blue box is drawn, stretched, where it was";
+  rig.front->setLowRenderScale(0.6f);
+  rig.frame();
+  EXPECT_FLOAT_EQ(rig.front->stats().renderScale, 0.6f);
+}
+
 // The shadow map keeps only the faces towards the light. A mirrored box
 // winds its triangles the other way round, and a plane has one face only:
 // a box, a mirrored box, and a plane facing up and one facing down each

@@ -18,6 +18,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"
+#include "game/bowling/bowling_pin_collisions.h"
+#include "game/bowling/game_play_manager_bowling.h"
 #include "game/car/car_controller.h"
 #include "game/core/tuning.h"
 #include "game/effects/activate_puff.h"
@@ -135,7 +137,7 @@ TEST_F(GameSceneFile, TagsAndWhatTheTaggedObjectsCarry) {
   for (const Want& w : {Want{"Man", 1, true}, Want{"GameManager", 1, true}, Want{"PE", 1, true},
                         Want{"PU_Gold", 10, false}, Want{"PU_JetPack", 2, false}, Want{"PU_Rocket", 2, false},
                         Want{"PU_Life", 2, false}, Want{"PU_Mine", 2, false}, Want{"PU_Obstacle", 1, true},
-                        Want{"SlowArea", 1, true}, Want{"BreakableCar", 2, false}, Want{"BreakableMan", 1, false},
+                        Want{"SlowArea", 2, true}, Want{"BreakableCar", 2, false}, Want{"BreakableMan", 1, false},
                         Want{"WaspPath", 2, false}, Want{"Net", 2, false}}) {
     auto found = allTagged(w.tag);
     if (w.exactly)
@@ -143,10 +145,17 @@ TEST_F(GameSceneFile, TagsAndWhatTheTaggedObjectsCarry) {
     else
       EXPECT_GE(found.size(), w.atLeast) << w.tag;
   }
+  // The bowling train's wagons share the hero's breakable tag; the wall
+  // controller must not collect them, so they wait inactive (checked with
+  // the bowling content below).
+  auto wallOnly = [](std::vector<GameObject*> v) {
+    std::erase_if(v, [](GameObject* o) { return o->path().rfind("/train/", 0) == 0; });
+    return v;
+  };
   // Collected by tag when the round controller is created: active then.
   for (const char* t : {"PU_Gold", "PU_JetPack", "PU_Rocket", "PU_Life", "PU_Obstacle", "BreakableCar",
                         "BreakableMan", "WaspPath", "Man", "PE"})
-    for (GameObject* o : allTagged(t)) EXPECT_TRUE(o->activeInHierarchy()) << t << " " << o->path();
+    for (GameObject* o : wallOnly(allTagged(t))) EXPECT_TRUE(o->activeInHierarchy()) << t << " " << o->path();
 
   GameObject& gm = *allTagged("GameManager").front();
   EXPECT_FALSE(gm.activeSelf()) << "switched on by the level select";
@@ -160,7 +169,7 @@ TEST_F(GameSceneFile, TagsAndWhatTheTaggedObjectsCarry) {
   for (const char* t : {"PU_JetPack", "PU_Rocket", "PU_Life"})
     for (GameObject* o : allTagged(t)) EXPECT_NE(o->getComponent<engine::BoxCollider>(), nullptr) << o->path();
   for (const char* t : {"BreakableCar", "BreakableMan"})
-    for (GameObject* o : allTagged(t)) {
+    for (GameObject* o : wallOnly(allTagged(t))) {
       EXPECT_GE(o->childCount(), 1u) << o->path();
       EXPECT_GE(o->getComponents<engine::AudioSource>().size(), 2u) << o->path();
       EXPECT_NE(o->getComponent<engine::BoxCollider>(), nullptr) << o->path();
@@ -176,9 +185,11 @@ TEST_F(GameSceneFile, TagsAndWhatTheTaggedObjectsCarry) {
   EXPECT_NE(wasp.getComponent<engine::Collider>(), nullptr);
   EXPECT_TRUE(wasp.getComponent<engine::Collider>() && !wasp.getComponent<engine::Collider>()->isTrigger)
       << "the hero collides with the wasp";
-  auto* slow = scene_->findWithTag("SlowArea").getComponent<engine::BoxCollider>();
-  ASSERT_NE(slow, nullptr);
-  EXPECT_TRUE(slow->isTrigger);
+  for (GameObject* area : allTagged("SlowArea")) {
+    auto* slow = area->getComponent<engine::BoxCollider>();
+    ASSERT_NE(slow, nullptr) << area->path();
+    EXPECT_TRUE(slow->isTrigger) << area->path();
+  }
 }
 
 TEST_F(GameSceneFile, PowerUpsAndEffectsByChildIndex) {
@@ -323,6 +334,101 @@ TEST_F(GameSceneFile, RoomGeometryAndPlayArea) {
   EXPECT_NEAR(glm::length(find("Cars").position() - start), 0.0f, 1e-3f);
   auto* gm = scene_->findPath("/GamePlayManager")->getComponent<game::gamePlayManager>();
   EXPECT_NEAR(glm::length(gm->carResetPosition - start), 0.0f, 1e-3f);
+}
+
+// Everything the bowling controller, the car and the hero look up in that
+// mode, as the file has it when the level select switches the mode on.
+TEST_F(GameSceneFile, BowlingContent) {
+  GameObject* holder = scene_->findPath("/GamePlayManagerBowling");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_FALSE(holder->activeSelf()) << "switched on by the level select";
+  auto* gm = holder->getComponent<game::gamePlayManagerBowling>();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(find("LevelSelect").component<game::levelSelect>().BowlingGameManager.get(), holder);
+  EXPECT_EQ(find("Cars").component<game::carController>().gameManagerBowling.get(), gm);
+
+  for (const char* n : {"BowlingStartPoint", "BowlingLookPoint1", "BowlingLookPoint2", "Shelves_Open",
+                        "BreakablesMan", "BreakablesCar", "pnlPause"})
+    EXPECT_EQ(allNamed(n, true).size(), 1u) << n;
+  for (auto* cam : {gm->cam0.get(), gm->cam1.get(), gm->cam2.get(), gm->cam3.get(), gm->cam4.get()})
+    EXPECT_NE(cam, nullptr);
+  for (GameObject* o : {gm->imgCarAmount.get(), gm->imgGoldAmount.get(), gm->btnPause.get()}) ASSERT_NE(o, nullptr);
+  EXPECT_EQ(gm->btnPause.get(), find("LevelSelect").component<game::levelSelect>().btnPause2.get());
+  EXPECT_NE(gm->txtGolds.get(), nullptr);
+
+  // The start is on the bowling half, on its own slow area's line.
+  const glm::vec3 start = find("BowlingStartPoint").position();
+  EXPECT_LT(start.x, -4.0f);
+  int bowlingAreas = 0;
+  for (GameObject* area : allTagged("SlowArea")) bowlingAreas += std::abs(area->position().x - start.x) < 5.0f;
+  EXPECT_EQ(bowlingAreas, 1);
+  // The lane and the approach come into the world with the controller: in
+  // the wall mode they are not there at all.
+  bool laneFloor = false;
+  for (GameObject* o : allTagged("BowlingFloor"))
+    laneFloor |= o->getComponent<engine::BoxCollider>() != nullptr && o->parent() == holder;
+  EXPECT_TRUE(laneFloor);
+  for (GameObject* area : allTagged("SlowArea")) {
+    if (area->position().x < -4.0f) {
+      EXPECT_EQ(area->parent(), holder) << area->path();
+    }
+  }
+
+  // Ten pins under BowlingPins, switched on by the controller.
+  GameObject* rack = gm->BowlingPins.get();
+  ASSERT_NE(rack, nullptr);
+  EXPECT_FALSE(rack->activeSelf());
+  auto pins = allTagged("Pin");
+  ASSERT_EQ(pins.size(), 10u);
+  for (GameObject* pin : pins) {
+    EXPECT_EQ(pin->parent(), rack) << pin->path();
+    EXPECT_NE(pin->getComponent<engine::CapsuleCollider>(), nullptr) << pin->path();
+    auto* body = pin->getComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr) << pin->path();
+    EXPECT_FALSE(body->isKinematic) << pin->path();
+    EXPECT_NE(pin->getComponent<engine::AudioSource>(), nullptr) << pin->path();
+    EXPECT_NE(pin->getComponent<game::BowlingPinCollisions>(), nullptr) << pin->path();
+  }
+
+  // The train: four breakables as children 0 to 3, each its own look and box.
+  GameObject* train = gm->train.get();
+  ASSERT_NE(train, nullptr);
+  EXPECT_FALSE(train->activeSelf()) << "the wall controller must not collect its wagons";
+  ASSERT_GE(train->childCount(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    GameObject& w = train->child(i);
+    EXPECT_EQ(w.tag(), "BreakableMan") << w.path();
+    EXPECT_NE(w.getComponent<engine::MeshRenderer>(), nullptr) << w.path();
+    auto* box = w.getComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr) << w.path();
+    EXPECT_TRUE(box->isTrigger) << w.path();
+    EXPECT_GE(w.getComponents<engine::AudioSource>().size(), 2u) << w.path();
+  }
+
+  // The second object of each pick-up tag, beside the first.
+  for (const char* t : {"PU_JetPack", "PU_Life", "PU_Rocket", "PU_Mine"}) EXPECT_GE(allTagged(t).size(), 2u) << t;
+
+  // The pause panel's bowling card calls this controller: its resume is the
+  // toggle (the panel-only hide would leave the next start tap refused) and
+  // the hide goes before the menu.
+  GameObject* card = gm->pauseCard.get();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->parent(), &find("pnlPause"));
+  auto opsOf = [&](const char* button) {
+    std::vector<std::string> ops;
+    GameObject* b = nullptr;
+    for (auto& ch : card->children())
+      if (ch->name() == button) b = ch.get();
+    if (!b) return ops;
+    for (auto& bind : b->component<engine::Button>().onClick.bindings) {
+      EXPECT_EQ(bind.target.get(), gm) << button;
+      ops.push_back(bind.op);
+    }
+    return ops;
+  };
+  EXPECT_EQ(opsOf("btnResume"), std::vector<std::string>{"gamePlayPause"});
+  EXPECT_EQ(opsOf("btnMenu"), (std::vector<std::string>{"hidePausePanel", "loadMainMenu"}));
+  EXPECT_EQ(opsOf("btnRestart"), std::vector<std::string>{"resetGame"});
 }
 
 TEST_F(GameSceneFile, InterfaceByChildIndex) {

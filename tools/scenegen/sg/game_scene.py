@@ -9,10 +9,11 @@ the file; the round controller's object, the backup shelf, the candle wall and
 the flight cameras are not.
 """
 from .core import Obj, comp
-from . import cars, fx, game as G, heroes, powerups, room, shelves, track, ui
+from . import bowling, cars, fx, game as G, heroes, powerups, room, shelves, track, ui
 from .ui import bind
 
 GM = "/GamePlayManager"
+GMB = "/GamePlayManagerBowling"
 LS = "/LevelSelect"
 CAR = "/Cars"
 IAP = "/IAPManager"
@@ -23,6 +24,16 @@ def gm_bindings():
         return [bind(GM, "gamePlayManager", op)]
     return {"pause": b("gamePlayPause"), "restart": b("resetGame"), "static": b("ControllerStaticJostick"),
             "dynamic": b("ControllerDynamicJostick")}
+
+
+def gmb_bindings():
+    """The bowling card of the pause panel. Its resume button is the pause
+    toggle, as the wall card's: the panel-only hide would leave the game
+    paused and refuse the next start tap; that one goes before the menu."""
+    def b(*ops):
+        return [bind(GMB, "gamePlayManagerBowling", op) for op in ops]
+    return {"pause": b("gamePlayPause"), "restart": b("resetGame"), "static": b("ControllerStaticJostick"),
+            "dynamic": b("ControllerDynamicJostick"), "menu": b("hidePausePanel", "loadMainMenu")}
 
 
 def ls_bindings(ops):
@@ -64,7 +75,7 @@ def build(game_fields):
 
     # 2. Level select: starts the mode the menu chose.
     objects.append(Obj("LevelSelect", components=[g(
-        "levelSelect", BasketGameManager=GM, BowlingGameManager=None, gameCanvas=["/Canvas", "/JoystickCanvas"],
+        "levelSelect", BasketGameManager=GM, BowlingGameManager=GMB, gameCanvas=["/Canvas", "/JoystickCanvas"],
         btnPause1="/Canvas/btnPause", btnPause2="/Canvas/btnPauseBowling",
         pnlVideo="/Canvas/pnlVideo", pnlNotEnoughCarsWatchVideo="/Canvas/pnlNotEnoughCarsWatchVideo",
         pnlNotEnoughCarsBuyOne="/Canvas/pnlNotEnoughCarsBuyOne", pnlReward="/Canvas/pnlReward",
@@ -75,7 +86,7 @@ def build(game_fields):
         btnSoundOnOff="/Canvas/pnlPause/PauseCard/btnSoundOnOff", pnlBuySuccess="/Canvas/pnlBuySuccess")]))
 
     # 3. The car.
-    car_fields = g("carController", gameManager=GM, gameManagerBowling=None, cam2="/cam2",
+    car_fields = g("carController", gameManager=GM, gameManagerBowling=GMB, cam2="/cam2",
                    PE_CarBrokenGlass="/PE_CarBrokenGlass", tutorial=False)
     objects.append(cars.cars(car_fields))
 
@@ -89,11 +100,20 @@ def build(game_fields):
         txtGolds="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount", backupShelf="#backupShelf",
         carResetPosition=list(G.car_start()))]))
 
+    # The bowling round controller, the other mode LevelSelect may switch on.
+    objects.append(Obj("GamePlayManagerBowling", active=False, children=bowling.lane_set(), components=[g(
+        "gamePlayManagerBowling", imgCarAmount="/Canvas/pnlGameOver/imgCarAmount",
+        imgGoldAmount="/Canvas/pnlGameOver/imgGoldAmount", analogJoystick="/JoystickCanvas/Joystick",
+        joystickCanvas="/JoystickCanvas", cam0="/cam0", cam1="/cam1", cam2="/cam2", cam3="/cam3", cam4="/cam4",
+        btnPause="/Canvas/btnPauseBowling", txtGolds="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount",
+        BowlingPins="/BowlingPins", train="/train", pauseCard="/Canvas/pnlPause/PauseCardBowling")]))
+
     objects += fx.cameras()
     objects += room.room()
     objects += room.table_and_track()
     objects += [room.sofa(), room.lamp(), room.decoration()]
     objects += [track.colliders(), track.slow_area(), track.car_breakables(), powerups.man_breakables()]
+    objects += bowling.content()
     main_shelf, backup = shelves.shelves()
     objects += [main_shelf, backup, shelves.candle_wall()]
     objects += [powerups.all_power_ups(), powerups.wasp(), powerups.wasp_path(), powerups.magnet(g("magnet"))]
@@ -101,7 +121,7 @@ def build(game_fields):
 
     se = g("ScreenEffect", goldSprite="coins", mineSprite="web", jetpackSprite="jetpack", lifeSprite="heart",
            rocketSprite="rocket", basketSprite="basket", breakEffect="break", effectShowTime=1.0)
-    objects.append(ui.canvas(gm_bindings(), ls_bindings(ops), se))
+    objects.append(ui.canvas(gm_bindings(), ls_bindings(ops), se, gmb_bindings()))
     objects.append(ui.joystick_canvas())
     objects.append(room.music())
     objects.append(Obj("IAPManager", components=[g("IAPManager", LevelSelect=LS, inGame=True)]))

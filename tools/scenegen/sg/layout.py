@@ -59,3 +59,26 @@ HERO_ANGULAR_DRAG = 0.8
 HERO_FRICTION = 0.1
 # Body masses of the rag doll, children 0..5 (pelvis, torso, head, arm L, arm R, legs)
 HERO_MASSES = [1.5, 2.95, 0.9, 0.65, 0.65, 1.55]
+
+# The bowling half (x < -4). The round controller puts the rails ("Colliders")
+# at (-41.5, 4, 78) in this mode, which lays the car's approach out: its top
+# at y 1.2, between x -55.5 and -23.5, from z 100 down to z -34.
+BOWLING_TRACK_TOP_Y = 1.2
+BOWLING_TRACK_X = (-55.5, -23.5)
+BOWLING_TRACK_Z = (-34.0, 100.0)
+BOWLING_CAR_Z = 91.5
+BOWLING_SLOW_Z = (45.0, -19.0)
+# The lane the hero rolls down: between the bumpers, to the pin deck and the pit.
+BOWLING_LANE_X = (-49.5, -29.5)
+BOWLING_LANE_Z = (-34.0, -160.0)
+BOWLING_HEAD_PIN_Z = -140.0
+BOWLING_PIN_ACROSS = 3.0       # between the pins of a row: close enough for a hit pin to take its neighbours
+BOWLING_PIN_ROWS = 2.6         # between rows: an equilateral rack
+BOWLING_PIN_HEIGHT = 5.0
+BOWLING_PIN_RADIUS = 0.9
+BOWLING_PIN_CENTRE = 1.8       # of mass, above the pin's foot: a pin tipped past about 18 degrees falls
+BOWLING_PIN_MASS = 0.8
+BOWLING_PIN_FRICTION = 0.3
+# A knocked pin stops rocking soon and sleeps: pins rolling on in the pit cost most of a game's physics.
+BOWLING_PIN_ANGULAR_DRAG = 1.5
+BOWLING_LANE_FRICTION = 0.2

@@ -192,13 +192,12 @@ def game_over(ls):
     return p
 
 
-def pause(gm, ls):
-    p = ui("pnlPause", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[image(INK, 0.6)])
-    c = card("PauseCard", (900, 1180))
+def pause_card(name, gm, ls, active=True):
+    c = card(name, (900, 1180), active=active)
     c.add(label("lblPaused", "PAUSED", 96, YELLOW, pos=(0, 460), box=(800, 130), bold=True))
     c.add(button("btnResume", "RESUME", (0, 270), colour=GREEN, on_click=gm.get("pause", [])))
     c.add(button("btnRestart", "RESTART", (0, 110), colour=ORANGE, on_click=gm.get("restart", [])))
-    c.add(button("btnMenu", "MAIN MENU", (0, -50), colour=ORANGE, on_click=ls.get("menu", [])))
+    c.add(button("btnMenu", "MAIN MENU", (0, -50), colour=ORANGE, on_click=gm.get("menu", ls.get("menu", []))))
     c.add(label("lblStick", "STICK", 40, CREAM, pos=(0, -190), box=(600, 60)))
     c.add(button("btnStaticJoystick", "FIXED", (-200, -290), size=(360, 110), colour=SKY, text_size=44,
                  on_click=gm.get("static", [])))
@@ -206,7 +205,17 @@ def pause(gm, ls):
                  on_click=gm.get("dynamic", [])))
     c.add(button("btnSoundOnOff", "SOUND", (0, -440), size=(420, 110), colour=YELLOW, caption_colour=INK,
                  text_size=44, on_click=ls.get("sound", [])))
-    p.add(c)
+    return c
+
+
+def pause(gm, ls, bowling_gm=None):
+    """One panel, a card of buttons per mode: each card's buttons call its
+    own mode's controller. The bowling card waits inactive; the bowling
+    controller swaps it in."""
+    p = ui("pnlPause", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[image(INK, 0.6)])
+    p.add(pause_card("PauseCard", gm, ls))
+    if bowling_gm is not None:
+        p.add(pause_card("PauseCardBowling", bowling_gm, ls, active=False))
     return p
 
 
@@ -269,7 +278,7 @@ def shop_panels(ls):
     return out
 
 
-def canvas(gm, ls, screen_effect_fields):
+def canvas(gm, ls, screen_effect_fields, bowling_gm=None):
     c = Obj("Canvas", components=[comp("Canvas", sortingOrder=0), rect((0, 0), (0, 0), anchor_max=(1, 1))])
     c.add(top_bar(gm))                      # 0
     c.add(start_band())                     # 1
@@ -278,7 +287,7 @@ def canvas(gm, ls, screen_effect_fields):
     c.add(label("txtNotif", "", 84, YELLOW, pos=(0, 170), box=(1040, 220), bold=True))   # 4
     c.add(summary())                        # 5
     c.add(game_over(ls))                    # 6
-    c.add(pause(gm, ls))                    # 7
+    c.add(pause(gm, ls, bowling_gm))        # 7
     c.add(pause_button("btnPause", gm.get("pause", [])))                                 # 8
     c.add(pause_button("btnPauseBowling", ls.get("pauseBowling", []), active=False))     # 9
     c.add(screen_effect(screen_effect_fields))                                           # 10
