@@ -105,8 +105,9 @@ BENCHMARK_CAPTURE(frames, game_window, Scene::Game, true, 1.0f)->Unit(benchmark:
 BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // The 3D view at three quarters a side under a full-size interface.
 BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
-// The game's Low quality: no shadow map, the 3D view at its fixed lower scale.
-BENCHMARK_CAPTURE(frames, game_window_low, Scene::Game, true, 1.0f, engine::kQualityLow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// The game's Low quality as the game's window draws it: no shadow map, the 3D
+// view at the renderer's fixed lower scale.
+BENCHMARK_CAPTURE(frames, game_window_low, Scene::Game, true, 0.0f, engine::kQualityLow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // ... and following the frame time: full size while the frames keep up.
 BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -106,7 +106,7 @@ TEST(MenuFirstStart, TheRatePanelShowsOnTheSixthEleventhAndTwentyFirstVisitsOnly
     EXPECT_EQ(g.stored("TimesPlayed"), std::to_string(before + 1));
     if (before == 5) {
       ASSERT_TRUE(g.click("RateGame"));
-      EXPECT_EQ(g.rt->openedUrls(), std::vector<std::string>{"market://details?id=io.github.toylaunch.game"});
+      EXPECT_EQ(g.rt->openedUrls(), std::vector<std::string>{"market://details?id=" TOYLAUNCH_APP_ID});
       EXPECT_FALSE(Menu::shown(g.m().pnlRateUs));
       EXPECT_TRUE(Menu::shown(g.m().btnPlay));
     }

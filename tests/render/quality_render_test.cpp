@@ -41,8 +41,8 @@ TEST(Quality, LowDrawsNoShadowAtItsLowerScaleAndHighTheShadowAtFullSize) {
   EXPECT_GT(high.casters, 0);
   EXPECT_GT(low.shadeRatio, 0.9f) << "no shadow at Low";
   EXPECT_EQ(low.casters, 0);
-  EXPECT_EQ(low.scale, FrontConfig{}.lowRenderScale);
-  EXPECT_LT(FrontConfig{}.lowRenderScale, 1.0f);
+  // The renderer's own fixed Low scale: 3/4 a side, or 1/2 on a software one.
+  EXPECT_TRUE(low.scale == 0.75f || low.scale == 0.5f) << low.scale;
   EXPECT_NEAR(unset.shadeRatio, high.shadeRatio, 0.02f);
   EXPECT_EQ(unset.scale, 1.0f);
 }
