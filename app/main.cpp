@@ -23,6 +23,7 @@
 #include "engine/data/prefs.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
+#include "game/bot/menu_bot.h"
 #include "game/core/pref_keys.h"
 #include "game/bot/tutorial_bot.h"
 #include "game/register.h"
@@ -45,6 +46,7 @@ engine::RuntimeConfig makeConfig(const app::Options& o) {
   cfg.dataDir = o.dataDir.empty() ? engine::defaultDataDir() : fs::path(o.dataDir);
   cfg.headless = o.headless;
   cfg.seed = o.seed ? *o.seed : engine::Random::freshSeed();
+  if (!o.clock.empty()) cfg.localStart = engine::LocalDateTime::parseIso(o.clock);
   // An installed game has its clips beside its content; a build has them in the build folder.
   cfg.soundDir = !o.soundDir.empty() ? fs::path(o.soundDir)
                  : !installed.empty() ? installed / "sounds"
@@ -63,9 +65,13 @@ void configureSandbox(engine::Services& services, const app::Options& o) {
   c.ad = o.ad == "skipped" ? Ad::Skipped : o.ad == "failed" ? Ad::Failed : o.ad == "notready" ? Ad::NotReady : Ad::Finished;
 }
 
+// A plain start opens the menu; a game's options without a scene (a level,
+// a car, a hero) start that game, as they always did.
+bool gameOptionsOnly(const app::Options& o) { return o.scene.empty() && (!o.level.empty() || o.car || o.hero); }
+
 // Scene to start in: a name from the build table, "demo", or a file.
 void startScene(engine::Runtime& rt, const app::Options& o) {
-  std::string scene = o.scene.empty() ? "game" : o.scene;
+  std::string scene = !o.scene.empty() ? o.scene : gameOptionsOnly(o) ? "game" : "MainMenu";
   for (size_t i = 0; i < rt.sceneTable().size(); ++i)
     if (rt.sceneTable()[i].name == scene) return rt.loadSceneNow(static_cast<int>(i));
   fs::path file = scene;
@@ -74,12 +80,16 @@ void startScene(engine::Runtime& rt, const app::Options& o) {
   rt.loadSceneFile(file);
 }
 
-// What the menu would have written before loading the game scene. A plain
-// start has no menu to choose in, so it plays the wall game with the stored
-// car and hero; bowling is asked for by name (--level bowling), since a fresh
-// store's level is bowling and a plain start has always meant the wall.
+// What the menu would have written before loading the game scene, for a
+// run that starts in the game: it plays the wall game with the stored car and
+// hero unless told otherwise; bowling is asked for by name (--level bowling),
+// since a fresh store's level is bowling and a plain start of the game has
+// always meant the wall. A run that starts in the menu leaves the choice to
+// the menu.
 void applyGameChoices(engine::Runtime& rt, const app::Options& o) {
   auto& prefs = rt.prefs();
+  const bool inMenu = o.scene == "MainMenu" || (o.scene.empty() && !o.autoplay && !gameOptionsOnly(o));
+  if (inMenu) return;
   const int car = o.car.value_or(prefs.getInt(game::PrefKeys::car, 0));
   const int hero = o.hero.value_or(prefs.getInt(game::PrefKeys::char_, 0));
   if (o.level == "bowling") {
@@ -185,6 +195,7 @@ void applyRecordingHeader(app::Options& o, const std::string& header) {
   o.car = parsed->car;
   o.hero = parsed->hero;
   o.games = parsed->games;
+  o.clock = parsed->clock;
   // The bot's moves are in the recording; it must not play a second time.
   o.autoplay = false;
   o.replaysAutoplay = parsed->autoplay;
@@ -332,6 +343,8 @@ int main(int argc, char** argv) {
     }
   }
   if (o.quiet) engine::Log::setConsoleLevel(engine::LogLevel::Warning);
+  // Named, so that a recording of a plain start replays in the menu too.
+  if (o.scene.empty() && o.replay.empty() && !o.autoplay && !gameOptionsOnly(o)) o.scene = "MainMenu";
 
   try {
     engine::RuntimeConfig cfg = makeConfig(o);
@@ -348,16 +361,25 @@ int main(int argc, char** argv) {
     configureSandbox(rt.services(), o);
     if (!o.replay.empty()) rt.input().addSource(engine::makeReplaySource(o.replay));
     if (!o.script.empty()) rt.input().addSource(engine::makeScriptSource(o.script));
+    // The menu's bot plays through the menu and then hands over to the game's.
+    const bool menuAutoplay = o.autoplay && o.scene == "MainMenu";
     const bool tutorial = o.scene == "tutorial";
     if (o.autoplay && tutorial) {
       rt.input().addSource(game::makeTutorialBot());
     } else if (o.autoplay) {
       game::BotStyle style;
       style.seed = cfg.seed;
-      rt.input().addSource(game::makeAutoplayBot(style));
+      rt.input().addSource(menuAutoplay ? game::makeMenuBot(style) : game::makeAutoplayBot(style));
     }
     if (!o.record.empty() || !o.replay.empty()) rt.input().setStateDigest(gameStateDigest);
-    if (!o.record.empty()) rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
+    if (!o.record.empty()) {
+      // A recorded run reads its local time from a fixed start, as its replay will.
+      if (o.clock.empty()) {
+        o.clock = rt.wallClock().now().iso();
+        rt.wallClock().set(*engine::LocalDateTime::parseIso(o.clock));
+      }
+      rt.input().startRecording(o.record, recordingHeader(o, cfg.seed));
+    }
     applyGameChoices(rt, o);
 
     game::GameReport report(rt, cfg.seed);
@@ -367,9 +389,10 @@ int main(int argc, char** argv) {
     // games in a row and is judged by them; a scripted or played run only
     // has to replay every frame it recorded.
     const bool playGames = (o.autoplay || o.replaysAutoplay) && (o.scene.empty() || o.scene == "game");
-    if (playGames) {
+    if (playGames || menuAutoplay) {
       games = std::make_unique<game::GameSequence>(rt, o.games);
-      games->begin();
+      if (menuAutoplay) startScene(rt, o);
+      else games->begin();
     } else {
       startScene(rt, o);
     }

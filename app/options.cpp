@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/time/wall_clock.h"
+
 namespace app {
 
 namespace {
@@ -107,6 +109,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
 
   wholeOption(cli, "--seed", o.seed, 0, std::numeric_limits<uint64_t>::max(),
               "Seed of the random source, 0..2^64-1 (logged at start-up)");
+  cli.add_option("--clock", o.clock,
+                 "Local date and time at start, ISO 8601 (2027-01-04T15:04:05); it runs on from there with game time")
+      ->check([](const std::string& v) {
+        return engine::LocalDateTime::parseIso(v) ? std::string() : "expected a local date and time such as 2027-01-04T15:04:05";
+      });
   secondsOption(cli, "--seconds", o.seconds, kMaxSeconds, "Headless: stop after this much game time");
   // Above the engine's frame cap a frame would not last what was asked; a
   // frame of no time would never end a run.
@@ -213,6 +220,7 @@ std::vector<std::string> toArgs(const Options& o) {
   if (o.autoplay) a.push_back("--autoplay");
   add("--games", std::to_string(o.games));
   if (o.seed) add("--seed", std::to_string(*o.seed));
+  add("--clock", o.clock);
   return a;
 }
 

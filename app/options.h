@@ -30,6 +30,7 @@ struct Options {
   bool replaysAutoplay = false;   // --replay: the recorded run was an autoplay run of --games games
   // run
   std::optional<uint64_t> seed;
+  std::string clock;              // local date and time at start, "2027-01-04T15:04:05"
   double seconds = 0;             // headless: stop after this much game time (0: when done)
   double frameTime = 0;           // headless: seconds per frame (0: 1/60)
   std::string report;

@@ -32,7 +32,7 @@ namespace {
 
 enum class Scene { Game, ToyRoom };
 
-void frames(benchmark::State& state, Scene which, bool visible, float scale) {
+void frames(benchmark::State& state, Scene which, bool visible, float scale, int quality = engine::kQualityHigh) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
     return;
@@ -45,6 +45,8 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale) {
   rc.dataDir = dir.path();
   rc.seed = 7;
   engine::Runtime rt(rc);
+  // As the menu sets it from the stored "Quality" before the game.
+  rt.setQualityLevel(quality);
   std::unique_ptr<game::GameSequence> games;
   if (which == Scene::Game) {
     game::bootGame(rt);
@@ -103,6 +105,9 @@ BENCHMARK_CAPTURE(frames, game_window, Scene::Game, true, 1.0f)->Unit(benchmark:
 BENCHMARK_CAPTURE(frames, game_offscreen, Scene::Game, false, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // The 3D view at three quarters a side under a full-size interface.
 BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// The game's Low quality as the game's window draws it: no shadow map, the 3D
+// view at the renderer's fixed lower scale.
+BENCHMARK_CAPTURE(frames, game_window_low, Scene::Game, true, 0.0f, engine::kQualityLow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // ... and following the frame time: full size while the frames keep up.
 BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

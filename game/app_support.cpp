@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/pref_keys.h"
 #include "game/menu/level_select.h"
+#include "game/menu/menu_events.h"
 #include "game/register.h"
 #include "game/bowling/game_play_manager_bowling.h"
 #include "game/round/game_play_manager.h"
@@ -19,6 +20,7 @@ void bootGame(engine::Runtime& rt) {
   registerGameComponents();
   PlayGames::connect(rt, GameServiceIds::fromFile(rt.config().assetDir / GameServiceIds::kFile));
   RoundEvents::install(rt);
+  MenuEvents::install(rt);
   if (!rt.config().soundDir.empty()) engine::addClipFolder(rt.config().soundDir);
 }
 

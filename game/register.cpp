@@ -10,6 +10,7 @@
 #include "game/menu/register_menu.h"
 #include "game/round/register_round.h"
 #include "game/services/register_services.h"
+#include "game/text/register_text.h"
 #include "game/tutorial/register_tutorial.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void registerGameComponents() {
   registerHeroComponents(r);
   registerMenuComponents(r);
   registerServicesComponents(r);
+  registerTextComponents(r);
   registerCoreComponents(r);
   registerEffectsComponents(r);
   registerTutorialComponents(r);

@@ -14,6 +14,7 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/menu/level_select.h"
+#include "game/menu/menu_events.h"
 #include "game/tutorial/tutorial_manager.h"
 
 namespace game {
@@ -52,16 +53,22 @@ ThrowMet metInFlight(const roundController& gm) {
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
   listen();
   tutorialsBefore_ = tutorialManager::lastRun().serial;
-  sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene&) {
+  sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
-    if (levelSelect::currentLevel == levelSelect::kWallLevel || levelSelect::currentLevel == levelSelect::kBowlingLevel)
+    // The chosen mode outlives the game scene: the menu or the tutorial
+    // loaded after a game is no game of its own.
+    if ((levelSelect::currentLevel == levelSelect::kWallLevel || levelSelect::currentLevel == levelSelect::kBowlingLevel) &&
+        s.findObjectOfType<levelSelect>())
       beginGame();
   });
+  if (auto* menu = MenuEvents::of(rt_))
+    menuSub_ = menu->subscribe([this](const nlohmann::ordered_json& e) { menu_.push_back(e); });
 }
 
 GameReport::~GameReport() {
   stopListening();
   rt_.unsubscribeSceneLoaded(sceneSub_);
+  if (auto* menu = MenuEvents::of(rt_)) menu->unsubscribe(menuSub_);
 }
 
 // Both controllers tell the runtime's round events.
@@ -205,6 +212,8 @@ nlohmann::ordered_json GameReport::toJson() const {
     const double end = tut.completed ? tut.endTime : rt_.clock().time();
     j["tutorial"] = {{"completed", tut.completed}, {"gameTime", end - tut.startTime}, {"throws", tut.throws}};
   }
+  j["menu"] = nlohmann::ordered_json::array();
+  for (auto& e : menu_) j["menu"].push_back(e);
   return j;
 }
 

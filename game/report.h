@@ -62,6 +62,9 @@ class GameReport {
   // Closes the game: its service requests end here.
   void endGame();
   const std::vector<Game>& games() const { return games_; }
+  // What happened in the main menu, in order (purchases, refills, videos,
+  // packs, starts of a game).
+  const std::vector<nlohmann::ordered_json>& menu() const { return menu_; }
   nlohmann::ordered_json toJson() const;
   // Written atomically; false (and a logged error) if it cannot be.
   bool write(const std::filesystem::path& file) const;
@@ -76,6 +79,8 @@ class GameReport {
   engine::Runtime& rt_;
   uint64_t seed_;
   std::vector<Game> games_;
+  std::vector<nlohmann::ordered_json> menu_;
+  int menuSub_ = 0;
   int sceneSub_ = 0;
   std::vector<int> subs_;  // round event tokens
   int tutorialsBefore_ = 0;  // tutorials started in this process before this run

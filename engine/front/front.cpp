@@ -51,6 +51,35 @@ void sdlAudioCallback(void* user, Uint8* stream, int len) {
   mixer->render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
+// A link goes to the desktop's opener through SDL, which starts it as a
+// program of its own with the link as its one argument: no shell ever reads
+// the text. On Linux that program is xdg-open; whether some handler then
+// takes the scheme is its business, and it says so itself.
+bool openLinkWithDesktop(const std::string& url, std::string& problem) {
+#if defined(__linux__)
+  bool found = false;
+  if (const char* path = std::getenv("PATH")) {
+    std::string dirs = path;
+    for (size_t at = 0; !found && at <= dirs.size();) {
+      const size_t end = std::min(dirs.find(':', at), dirs.size());
+      const std::filesystem::path dir = dirs.substr(at, end - at);
+      std::error_code ec;
+      found = !dir.empty() && std::filesystem::exists(dir / "xdg-open", ec);
+      at = end + 1;
+    }
+  }
+  if (!found) {
+    problem = "this desktop has no xdg-open to hand it to";
+    return false;
+  }
+#endif
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    problem = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Front::Impl {
@@ -218,10 +247,14 @@ Front::Front(Runtime& rt, FrontConfig cfg) : impl_(std::make_unique<Impl>(rt, st
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(d.window, &dw, &dh);
   rt.setScreenSize(dw, dh);
+  // Only a window a player sees opens links: screenshots and render tests
+  // must not start programs on the desktop.
+  if (!d.cfg.hidden) rt.setLinkOpener(openLinkWithDesktop);
 }
 
 Front::~Front() {
   Impl& d = *impl_;
+  if (!d.cfg.hidden) d.rt.setLinkOpener({});
   if (d.synth.joinable()) d.synth.join();
   if (d.audioDevice) {
     SDL_CloseAudioDevice(d.audioDevice);
@@ -341,7 +374,7 @@ void Front::drawFrame(bool toWindow) {
   // The game's Low is quality level 4; everything else draws at High. A
   // software rasteriser pays for every sample of every pixel, so there High
   // is one bilinear shadow comparison. Low draws no shadow map at all.
-  const bool high = d.rt.qualityLevel() != 4;
+  const bool high = d.rt.qualityLevel() != kQualityLow;
   int samples = d.cfg.msaaSamples > 1 && high && !d.software ? d.cfg.msaaSamples : 0;
   d.renderer->shadowTaps = high ? (d.software ? 1 : 4) : 0;
   // The 3D view may be drawn smaller and stretched to the window (see
@@ -381,7 +414,12 @@ void Front::drawFrame(bool toWindow) {
 
   const CameraPose pose = d.cameraOverride.value_or(d.rt.hasScene() ? d.rt.media().pose() : CameraPose{});
   const ViewSetup view = viewFromPose(pose, sw, sh);
-  if (d.rt.hasScene()) {
+  // A playing video (the intro) covers the whole screen with opaque
+  // pictures: the 3D view under it would be drawn for nothing.
+  const bool videoCovers = d.rt.hasScene() && d.rt.media().playingVideo() != nullptr;
+  // So does the rewarded video's placeholder, over the interface as well.
+  const bool adCovers = d.rt.hasScene() && d.services.covers(d.rt);
+  if (d.rt.hasScene() && !videoCovers && !adCovers) {
     gatherScene(d.rt, *d.renderer, view);
     d.particles.collect(*d.renderer);
     // No flush between the view and the interface: on a threaded software
@@ -427,8 +465,10 @@ void Front::drawFrame(bool toWindow) {
   glViewport(0, 0, w, h);
   d.painter->begin(w, h);
   if (d.rt.hasScene()) {
-    drawVideos(d.rt, *d.painter, *d.font);
-    d.ui.draw(d.rt, *d.painter, *d.font);
+    if (!adCovers) {
+      drawVideos(d.rt, *d.painter, *d.font);
+      d.ui.draw(d.rt, *d.painter, *d.font);
+    }
     d.services.draw(d.rt, *d.painter, *d.font);
   }
   drawSaveProblem(d.rt, *d.painter, *d.font);

@@ -29,7 +29,7 @@ struct FrontConfig {
   std::string title = "toylaunch";
   std::optional<bool> audio;    // default: on for a visible window, off when hidden
   // Multisampling at High quality on a hardware renderer; 0 or 1 turns it
-  // off. The runtime's quality level 4 (the game's Low) draws with no
+  // off. The runtime's quality level 4 (kQualityLow, the game's Low) draws with no
   // shadow map, no multisampling and its 3D view at lowRenderScale; any
   // other level draws at High.
   int msaaSamples = 4;

@@ -120,6 +120,7 @@ bool InputMapper::translate(const SDL_Event& e, InputEvents& out) {
         case SDL_CONTROLLER_BUTTON_A:
           if (aHeld_ != down) out.stickTouch = down;
           aHeld_ = down;
+          (down ? out.keysDown : out.keysUp).push_back(Key::PadA);
           return true;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
@@ -128,8 +129,15 @@ bool InputMapper::translate(const SDL_Event& e, InputEvents& out) {
         case SDL_CONTROLLER_BUTTON_START:
           (down ? out.keysDown : out.keysUp).push_back(Key::Enter);
           return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_.x = down ? -1 : (dpad_.x < 0 ? 0 : dpad_.x); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpad_.x = down ? 1 : (dpad_.x > 0 ? 0 : dpad_.x); break;
+        // The d-pad steers the stick and, as keys, steps the menus' carousels.
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          dpad_.x = down ? -1 : (dpad_.x < 0 ? 0 : dpad_.x);
+          (down ? out.keysDown : out.keysUp).push_back(Key::PadLeft);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          dpad_.x = down ? 1 : (dpad_.x > 0 ? 0 : dpad_.x);
+          (down ? out.keysDown : out.keysUp).push_back(Key::PadRight);
+          break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: dpad_.y = down ? 1 : (dpad_.y > 0 ? 0 : dpad_.y); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dpad_.y = down ? -1 : (dpad_.y < 0 ? 0 : dpad_.y); break;
         default: return false;

@@ -2,8 +2,9 @@
 // Desktop events as the engine's input: the left mouse button and touches are
 // pointers (screen pixels from the bottom-left of the drawable), keys by
 // name, and a game controller's left stick (or d-pad) and A button as the
-// virtual stick and its finger. Space and the arrow keys are mapped onto the
-// stick by engine/input itself.
+// virtual stick and its finger; A and the d-pad's left and right also as the
+// keys PadA, PadLeft and PadRight, B (and Back) as Escape, Start as Enter.
+// Space and the arrow keys are mapped onto the stick by engine/input itself.
 #include <SDL.h>
 
 #include <map>

@@ -90,25 +90,42 @@ void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font) {
   floor.top = Color(0.85f, 0.55f, 0.3f, 1);
   floor.bottom = Color(0.6f, 0.34f, 0.17f, 1);
   p.rect(Xform{}, glm::vec2(0), glm::vec2(screen.x, c.y - 260 * unit), floor);
-  const float drive = std::clamp(t / 1.4f, 0.0f, 1.0f);
-  const float carX = -200 * unit + (c.x + 200 * unit) * (1 - std::pow(1 - drive, 3.0f));
+  // The drive and the throw come round every few seconds, to a new spot of
+  // the sky each time, so a long clip never stands still.
+  constexpr float kCycle = 3.6f;
+  const int round = static_cast<int>(t / kCycle);
+  const float tc = std::fmod(t, kCycle);
+  const float drive = std::clamp(tc / 1.4f, 0.0f, 1.0f);
+  const float away = std::clamp((tc - 2.4f) / 1.0f, 0.0f, 1.0f);
+  const float carX = -200 * unit + (c.x + 200 * unit) * (1 - std::pow(1 - drive, 3.0f)) + away * away * (c.x + 260 * unit);
   const float carSize = 300 * unit;
   const float ground = c.y - 260 * unit;
   p.icon(Xform{}, {carX - carSize * 0.5f, ground - carSize * 0.28f}, {carX + carSize * 0.5f, ground + carSize * 0.72f}, "car", Color(1));
   // At the end of the drive the hero is thrown up in an arc.
-  if (t > 1.4f) {
-    const float u = std::min(1.0f, (t - 1.4f) / 1.2f);
-    const glm::vec2 from(carX, ground + carSize * 0.5f), to(screen.x * 0.8f, screen.y * 0.78f);
+  if (tc > 1.4f) {
+    const float u = std::min(1.0f, (tc - 1.4f) / 1.2f);
+    const float side = (round % 2 == 0) ? 0.8f : 0.2f;
+    const glm::vec2 from(c.x, ground + carSize * 0.5f), to(screen.x * side, screen.y * (0.78f - 0.05f * (round % 3)));
     const glm::vec2 pos = glm::mix(from, to, u) + glm::vec2(0, std::sin(u * 3.14159f) * 300 * unit);
     Xform spin;
     spin.pivot = pos;
-    spin.rotation = -u * 540;
+    spin.rotation = (side > 0.5f ? -u : u) * 540;
     const float hs = 170 * unit;
     p.icon(spin, pos - glm::vec2(hs * 0.5f), pos + glm::vec2(hs * 0.5f), "hero", Color(1));
+    if (u >= 1) {
+      // a burst of coins where the hero lands
+      const float b = std::min(1.0f, (tc - 2.6f) / 0.5f);
+      for (int k = 0; k < 6; ++k) {
+        const float a = k * 1.047f + round;
+        const glm::vec2 cp = to + glm::vec2(std::cos(a), std::sin(a)) * (40 + 110 * b) * unit;
+        const float cs = 60 * unit * (1 - 0.5f * b);
+        p.icon(Xform{}, cp - glm::vec2(cs * 0.5f), cp + glm::vec2(cs * 0.5f), "coin", Color(1, 1, 1, 1 - b));
+      }
+    }
   }
   const float pop = easeOutBack((t - 0.3f) / 0.7f);
   if (pop > 0)
-    centeredText(p, font, "TOY LAUNCH", c + glm::vec2(0, 330 * unit), {screen.x, 260 * unit}, 150 * unit, Color(1, 0.93f, 0.45f, 1), true,
+    centeredText(p, font, "TOY LAUNCH", c + glm::vec2(0, 330 * unit), {screen.x, 260 * unit}, 118 * unit, Color(1, 0.93f, 0.45f, 1), true,
                  pop, std::sin(t * 2.0f) * 3);
   if (t > 1.8f) {
     const float a = std::min(1.0f, (t - 1.8f) / 0.5f);
@@ -246,6 +263,11 @@ bool ServiceScreens::handle(Runtime& rt, const InputEvents& ev, float wheel) {
   return true;
 }
 
+bool ServiceScreens::covers(Runtime& rt) const {
+  Services* services = rt.system<Services>();
+  return services && services->ads().showing();
+}
+
 void ServiceScreens::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
   Services* services = rt.system<Services>();
   if (!services || !active(rt)) return;
@@ -253,9 +275,11 @@ void ServiceScreens::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
   const float u = l.unit;
   const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
   const float t = static_cast<float>(rt.clock().time());
+  // The game service's screens dim the game under them; the advert hides it.
+  const float backdrop = covers(rt) ? 1.0f : 0.94f;
   RectStyle dim;
-  dim.top = Color(0.08f, 0.07f, 0.14f, 0.94f);
-  dim.bottom = Color(0.16f, 0.1f, 0.24f, 0.94f);
+  dim.top = Color(0.08f, 0.07f, 0.14f, backdrop);
+  dim.bottom = Color(0.16f, 0.1f, 0.24f, backdrop);
   p.rect(Xform{}, glm::vec2(0), screen, dim);
 
   if (services->ads().showing()) {

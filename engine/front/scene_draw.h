@@ -102,6 +102,9 @@ void drawSaveProblem(Runtime& rt, UiPainter& p, FontAtlas& font);
 class ServiceScreens {
  public:
   bool active(Runtime& rt) const;
+  // The rewarded video's placeholder is up: it hides the whole screen, as a
+  // real advert does, so nothing of the scene under it needs drawing.
+  bool covers(Runtime& rt) const;
   // Takes the frame's input while active; true if it did.
   bool handle(Runtime& rt, const InputEvents& ev, float wheel);
   void draw(Runtime& rt, UiPainter& p, FontAtlas& font);

@@ -92,6 +92,19 @@ void UiDrawer::node(Runtime& rt, UiPainter& p, FontAtlas& font, const GameObject
     p.panel(x, r.min, r.max, st.joystickPart == 1 ? "joystick_base" : "joystick_handle", st.tint(Color(1)), unit);
   }
 
+  if (button && button->enabled() && button->highlighted()) {
+    // The button Enter, Escape or an arrow would press: a warm ring round it,
+    // clear of its own edge.
+    const glm::vec2 pad(10 * unit);
+    RectStyle ring;
+    ring.top = ring.bottom = Color(1, 0.85f, 0.25f, 0);
+    ring.radius = std::max(img ? img->cornerRadius : 0.0f, 24.0f) * unit + pad.x;
+    ring.border = std::max(2.0f, 7 * unit);
+    ring.borderColor = Color(1, 0.85f, 0.25f, 0.95f);
+    ring.softness = 1;
+    p.rect(x, r.min - pad, r.max + pad, ring);
+  }
+
   const Toggle* toggle = o.getComponent<Toggle>();
   if (toggle && toggle->enabled()) {
     if (drawImage) {

@@ -38,6 +38,9 @@ const std::array<std::string, kKeys>& keyNames() {
     n[static_cast<size_t>(Key::Up)] = "up";
     n[static_cast<size_t>(Key::Down)] = "down";
     for (int i = 0; i < 12; ++i) n[static_cast<size_t>(Key::F1) + i] = "f" + std::to_string(i + 1);
+    n[static_cast<size_t>(Key::PadA)] = "pad_a";
+    n[static_cast<size_t>(Key::PadLeft)] = "pad_left";
+    n[static_cast<size_t>(Key::PadRight)] = "pad_right";
     return n;
   }();
   return names;
@@ -94,6 +97,7 @@ struct Input::Impl {
   int liftedTouches = 0;
   std::bitset<kKeys> keyDownNow, keyUpNow;
   std::vector<PointerEvent> events;
+  bool fingerKeys = true;
   float axisH = 0, axisV = 0;
   glm::vec2 stick{0};
   int64_t frame = -1;
@@ -185,12 +189,17 @@ struct Input::Impl {
         held.set(i, !u);
       }
     }
-    // Space's moves within the frame, in the order they happened.
+    if (ev.stick) pad = glm::clamp(*ev.stick, glm::vec2(-1), glm::vec2(1));
     const size_t sp = idx(Key::Space);
+    if (!fingerKeys) {
+      if (ev.stickTouch) padFinger = *ev.stickTouch;
+      setFinger(false, rt);
+      return;
+    }
+    // Space's moves within the frame, in the order they happened.
     if (spaceWas && keyUpNow.test(sp)) setFinger(padFinger, rt);
     if (keyDownNow.test(sp)) setFinger(true, rt);
     if (!spaceWas && keyUpNow.test(sp)) setFinger(padFinger, rt);
-    if (ev.stick) pad = glm::clamp(*ev.stick, glm::vec2(-1), glm::vec2(1));
     if (ev.stickTouch) {
       padFinger = *ev.stickTouch;
       setFinger(padFinger || held.test(sp), rt);
@@ -263,6 +272,9 @@ void Input::beginFrame(SceneHost& rt) {
 }
 
 int64_t Input::frameIndex() const { return impl_->frame; }
+
+void Input::setFingerKeys(bool on) { impl_->fingerKeys = on; }
+bool Input::fingerKeys() const { return impl_->fingerKeys; }
 
 bool Input::pointerDown() const { return impl_->pDown; }
 bool Input::pointerHeld() const { return impl_->hasPrimary; }

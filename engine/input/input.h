@@ -7,7 +7,12 @@
 // replay and the window behave alike:
 //   - Space (and the gamepad's A button, sent as InputEvents::stickTouch) is
 //     the finger: while either is held the primary pointer is down at the
-//     screen's centre and the virtual stick is touched.
+//     screen's centre and the virtual stick is touched. Only in a scene with
+//     an on-screen joystick (setFingerKeys, the runtime's call): elsewhere
+//     Space and A are only keys.
+//   - The gamepad's A, d-pad left and d-pad right also arrive as the keys
+//     PadA, PadLeft and PadRight, its B as Escape and Start as Enter: the
+//     keys that press the shown buttons (engine/ui, "Key navigation").
 //   - The arrow keys (and the gamepad stick, sent as InputEvents::stick) move
 //     the virtual stick; they do not touch it.
 //   - axisHorizontal / axisVertical read the arrows, A/D (W/S) and the stick.
@@ -33,6 +38,7 @@ enum class Key : int {
   Space, Enter, Escape, Tab, Backspace,
   Left, Right, Up, Down,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  PadA, PadLeft, PadRight,  // the gamepad's A and d-pad, as keys ("pad_a", ...)
   Count
 };
 // "a", "space", "escape", "left", "f11", ... (case-insensitive). Unknown -> Key::Unknown.
@@ -163,6 +169,10 @@ class Input {
   std::optional<uint64_t> stateDigest(SceneHost& rt) const;
 
   // --- driving (the runtime) ---
+  // Whether Space and the gamepad's A are the finger from the next frame on
+  // (on by default). Turned off while either holds it, the finger lifts.
+  void setFingerKeys(bool on);
+  bool fingerKeys() const;
   void beginFrame(SceneHost& rt);
   int64_t frameIndex() const;
 

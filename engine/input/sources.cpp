@@ -350,7 +350,9 @@ class ScriptSource : public InputSource {
         out.stick = glm::vec2(e.x, e.y);
         break;
       case ScriptEvent::Op::Button:
+        // As the window sends the pad's A: the finger, and the key PadA.
         out.stickTouch = e.on;
+        (e.on ? out.keysDown : out.keysUp).push_back(Key::PadA);
         break;
       case ScriptEvent::Op::End:
         // Whatever follows is never played, holds still down included.

@@ -33,6 +33,7 @@ Runtime::Runtime(RuntimeConfig config)
   if (!config_.dataDir.empty()) sandbox.database = config_.dataDir / "gameservice.sqlite3";
   addSystem(std::make_unique<Services>(*this, sandbox));
   installPhysics(*this);
+  if (config_.localStart) wallClock_.set(*config_.localStart);
 }
 
 Runtime::~Runtime() {
@@ -156,6 +157,8 @@ void Runtime::unsubscribeSceneLoaded(int id) {
 void Runtime::frame(double dt) {
   if (!scene_) newEmptyScene();
   const int steps = clock_.beginFrame(dt);
+  // Space and the pad's A are the finger only where a joystick takes it.
+  input_->setFingerKeys(ui_->hasJoystick());
   input_->beginFrame(*this);
   for (System* s : systemOrder_) s->beginFrame();
   ui_->beginFrame();
@@ -214,7 +217,13 @@ void Runtime::quit() {
 
 void Runtime::openUrl(const std::string& url) {
   openedUrls_.push_back(url);
-  Log::info("open link " + url);
+  if (!linkOpener_) {
+    Log::info("open link " + url + " (no link opener in this run)");
+    return;
+  }
+  std::string problem;
+  if (linkOpener_(url, problem)) Log::info("open link " + url);
+  else Log::warning("no program opened the link " + url + (problem.empty() ? "" : ": " + problem));
 }
 
 }  // namespace engine

@@ -10,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/host.h"
+#include "engine/time/wall_clock.h"
 
 namespace engine {
 
@@ -25,6 +27,12 @@ class Prefs;
 class Services;
 class Assets;
 
+// The engine's quality levels that mean something: High draws shadows at
+// the full resolution, Low no shadow map at a fixed lower render scale (the
+// front end's FrontConfig says how much). Any other level draws as High.
+inline constexpr int kQualityLow = 4;
+inline constexpr int kQualityHigh = 5;
+
 struct RuntimeConfig {
   std::filesystem::path assetDir;   // read-only data (scenes, prefabs, texts)
   std::filesystem::path dataDir;    // persistent data (preferences, save file)
@@ -33,6 +41,8 @@ struct RuntimeConfig {
   int screenHeight = 960;
   uint64_t seed = 0;
   double frameTime = 1.0 / 60.0;    // headless frame duration
+  // The local date and time at start (--clock); unset: the system's.
+  std::optional<LocalDateTime> localStart;
   std::filesystem::path soundDir;   // recorded clips (WAV), read at boot; empty: none
 };
 
@@ -57,6 +67,8 @@ class Runtime : public SceneHost {
   Prefs& prefs();
   Services& services();
   Assets& assets() { return *assets_; }
+  // The local date and time of day (the menu's car refill).
+  WallClock& wallClock() { return wallClock_; }
 
   // --- scenes ---
   void setSceneTable(std::vector<SceneEntry> table) { sceneTable_ = std::move(table); }
@@ -92,8 +104,14 @@ class Runtime : public SceneHost {
   // --- screen and device ---
   int qualityLevel() const { return quality_; }
   void setQualityLevel(int q) { quality_ = q; }
+  // Hands a link to the platform's opener (the window's: SDL's, never a
+  // shell); without one (headless) it is only recorded and logged. A link
+  // that no program takes is logged in one line.
   void openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+  // The opener answers whether a program took the link; empty removes it.
+  using LinkOpener = std::function<bool(const std::string& url, std::string& problem)>;
+  void setLinkOpener(LinkOpener fn) { linkOpener_ = std::move(fn); }
 
  private:
   void finishSceneLoad(std::unique_ptr<Scene> next);
@@ -108,6 +126,7 @@ class Runtime : public SceneHost {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<Assets> assets_;
+  WallClock wallClock_{clock_};
   std::vector<SceneEntry> sceneTable_;
   int pendingLoad_ = -1;
   std::filesystem::path pendingFile_;
@@ -117,6 +136,7 @@ class Runtime : public SceneHost {
   std::function<void()> render_;
   int quality_ = 1;
   std::vector<std::string> openedUrls_;
+  LinkOpener linkOpener_;
   bool quitRequested_ = false;
   bool paused_ = false;
 };

@@ -259,6 +259,11 @@ std::vector<std::pair<TextAlign, const char*>> EnumTraits<TextAlign>::names() {
           {TextAlign::BottomRight, "BottomRight"}};
 }
 
+std::vector<std::pair<KeyRole, const char*>> EnumTraits<KeyRole>::names() {
+  return {{KeyRole::None, "none"}, {KeyRole::Accept, "accept"}, {KeyRole::Back, "back"},
+          {KeyRole::Previous, "previous"}, {KeyRole::Next, "next"}};
+}
+
 // --- widgets ---
 
 bool ScreenRect::contains(glm::vec2 p) const {
@@ -318,6 +323,99 @@ void UiSystem::beginFrame() {
   const Input& in = input_;
   routePointer(in.pointerEvents());
   applyVirtualStick(in.virtualStick(), in.virtualStickTouched());
+  navigateByKeys();
+}
+
+bool UiSystem::hasJoystick() const {
+  for (const auto& j : joysticks_)
+    if (j && !j->destroyRequested()) return true;
+  return false;
+}
+
+std::array<Button*, 5> UiSystem::keyTargets() const {
+  std::array<Button*, 5> out{};
+  if (!rt_.hasScene()) return out;
+  struct Candidate {
+    Button* button;
+    glm::vec2 centre;
+    GameObject* hit = nullptr;  // the topmost pointer target there
+  };
+  std::vector<Candidate> candidates;
+  forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
+    Button* b = o.getComponent<Button>();
+    if (!b || b->keyRole == KeyRole::None || !b->enabled() || !b->interactable || b->destroyRequested()) return;
+    const glm::vec2 centre = mapThrough(r, (r.min + r.max) * 0.5f);
+    if (centre.x >= 0 && centre.y >= 0 && centre.x <= rt_.screenWidth() && centre.y <= rt_.screenHeight())
+      candidates.push_back({b, centre});
+  });
+  if (candidates.empty()) return out;
+  // Where a click at each centre would land, as pick() finds it, in one
+  // walk for all of them.
+  forEachInDrawOrder([&](GameObject& o, const ScreenRect& r) {
+    if (!isTarget(o)) return;
+    for (Candidate& c : candidates)
+      if (r.contains(c.centre)) c.hit = &o;
+  });
+  // Later in draw order is on top: the last shown one of a role wins.
+  for (const Candidate& c : candidates) {
+    Component* control = nullptr;
+    for (const GameObject* o = c.hit; o && !control; o = o->parent()) {
+      control = controlOn(*o);
+      if (canvasOn(*o)) break;
+    }
+    if (control == c.button) out[static_cast<size_t>(c.button->keyRole)] = c.button;
+  }
+  return out;
+}
+
+bool UiSystem::pressKeyRole(KeyRole role) {
+  if (role == KeyRole::None) return false;
+  Button* b = keyTargets()[static_cast<size_t>(role)];
+  if (!b) return false;
+  b->click();
+  return true;
+}
+
+void UiSystem::navigateByKeys() {
+  const Input& in = input_;
+  struct Binding {
+    KeyRole role;
+    Key key, pad;
+  };
+  static constexpr Binding kKeys[] = {{KeyRole::Accept, Key::Enter, Key::PadA},
+                                      {KeyRole::Back, Key::Escape, Key::Escape},
+                                      {KeyRole::Previous, Key::Left, Key::PadLeft},
+                                      {KeyRole::Next, Key::Right, Key::PadRight}};
+  bool anyKey = false;
+  for (const Binding& k : kKeys) anyKey |= in.keyDown(k.key) || in.keyDown(k.pad);
+  for (const PointerEvent& e : in.pointerEvents())
+    if (e.type == PointerEvent::Type::Down && !e.virtualFinger) keyMode_ = false;
+  for (auto& h : highlighted_)
+    if (h) *h->highlighted_ = false;
+  highlighted_.clear();
+  if (!anyKey && !keyMode_) return;
+
+  std::array<Button*, 5> targets = keyTargets();
+  if (anyKey) {
+    bool any = false;
+    for (Button* b : targets) any |= b != nullptr;
+    // A scene with no buttons for keys (the game) is not steered by them.
+    keyMode_ = keyMode_ || any;
+    // One press per role, on the button shown when the frame began (a click
+    // does nothing to one an earlier press of the frame has hidden).
+    for (const Binding& k : kKeys) {
+      Button* b = targets[static_cast<size_t>(k.role)];
+      if (b && (in.keyDown(k.key) || in.keyDown(k.pad))) b->click();
+    }
+    // What the presses did may show other buttons.
+    targets = keyTargets();
+  }
+  if (!keyMode_) return;
+  for (Button* b : targets)
+    if (b) {
+      *b->highlighted_ = true;
+      highlighted_.emplace_back(b);
+    }
 }
 
 float UiSystem::scaleFactor() const {

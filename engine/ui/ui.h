@@ -3,6 +3,7 @@
 // images, buttons, toggles, sliders and the on-screen joystick. Laid out for
 // a 1080 x 1920 portrait reference and scaled to the screen. The front end
 // draws it; UiSystem routes the pointer to the topmost widget.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,15 +145,24 @@ class Image : public Behaviour<Image> {
   float cornerRadius = 0;       // reference pixels, for panels drawn without a picture
 };
 
+// What a button is to the keyboard and the gamepad (see UiSystem, "Key
+// navigation"): the accept key presses the shown accept button, the back
+// key the shown back button, Left and Right the shown previous and next.
+enum class KeyRole { None, Accept, Back, Previous, Next };
+
 class Button : public Behaviour<Button> {
  public:
   bool interactable = true;
   Event onClick;
+  KeyRole keyRole = KeyRole::None;
   bool pressed() const { return *pressed_; }
+  // The button a key would press now, while the player steers by keys.
+  bool highlighted() const { return *highlighted_; }
   void click();                 // as if pressed and released
  private:
   friend class UiSystem;
   Fresh<bool> pressed_;
+  Fresh<bool> highlighted_;
 };
 
 class Toggle : public Behaviour<Toggle> {
@@ -205,6 +215,14 @@ class Joystick : public Behaviour<Joystick> {
 
 // Lays out canvases and routes the pointer. Runs at the start of each frame.
 //
+// Key navigation: Enter (and the gamepad's A, PadA) presses the shown
+// Accept button, Escape (the gamepad's B) the shown Back button, Left and
+// Right (the d-pad) the shown Previous and Next buttons. A key acts only as a
+// click on that button would: on an enabled, interactable button whose
+// centre is on the screen and not covered by anything drawn over it; with
+// several, the topmost. Once a key has been used (until the pointer goes
+// down again) the button each key would press is highlighted.
+//
 // Scaling: the reference 1080 x 1920 is fitted inside the screen
 // (scale = min(w / 1080, h / 1920)), so whatever is laid out inside the
 // reference stays on screen at any aspect; canvases still cover the whole
@@ -246,6 +264,15 @@ class UiSystem : public System {
 
   // Joysticks sign in while enabled (Joystick::onEnable).
   void addJoystick(Joystick* j);
+  // The scene has an on-screen joystick (one that was ever enabled and
+  // still exists): Space and the pad's A are its finger then.
+  bool hasJoystick() const;
+
+  // The button each key role would press now (null: none shown), in the
+  // order None, Accept, Back, Previous, Next; what the keys act through.
+  std::array<Button*, 5> keyTargets() const;
+  // Presses the shown button of that role as a click would; false if none.
+  bool pressKeyRole(KeyRole role);
 
  private:
   struct Capture {
@@ -267,11 +294,14 @@ class UiSystem : public System {
   ScreenRect layoutChild(const GameObject& obj, const ScreenRect& parent) const;
   ScreenRect screenBox() const;
   void walk(GameObject& obj, const ScreenRect& parentRect, const DrawFn& fn) const;
+  void navigateByKeys();
 
   SceneHost& rt_;
   const Input& input_;
   std::vector<Capture> captures_;
   std::vector<Ref<Joystick>> joysticks_;
+  bool keyMode_ = false;                  // a navigation key was used since the last press of the pointer
+  std::vector<Ref<Button>> highlighted_;  // lit last frame
 };
 
 template <>
@@ -302,6 +332,10 @@ struct FieldType<ValueEvent<T>> {
 template <>
 struct EnumTraits<TextAlign> {
   static std::vector<std::pair<TextAlign, const char*>> names();
+};
+template <>
+struct EnumTraits<KeyRole> {
+  static std::vector<std::pair<KeyRole, const char*>> names();
 };
 
 class Registry;

@@ -30,6 +30,7 @@ void registerUiComponents(Registry& r) {
   r.add<Button>("Button")
       .field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
+      .field("keyRole", &Button::keyRole)
       .op("click", &Button::click);
   r.add<Toggle>("Toggle")
       .field("isOn", &Toggle::isOn)

@@ -47,4 +47,21 @@ void levelSelect::ReplayCurrentLevel() {
 
 void levelSelect::LoadMainMenu() { runtime().loadScene(0); }
 
+void levelSelect::creditPack(int gold) {
+  GamePrefs prefs(runtime().prefs(), PrefReader::LevelSelect);
+  const int64_t total = static_cast<int64_t>(prefs.getNumber(PrefKeys::DashM)) + gold;
+  prefs.setNumber(PrefKeys::DashM, total);
+  // What was stored, so the counter shows a sum clamped to 32 bits as kept.
+  playerMoney = prefs.getNumber(PrefKeys::DashM);
+  if (txtMoney) txtMoney->text = std::to_string(playerMoney);
+  if (pnlMarket) pnlMarket->setActive(false);
+  if (pnlBuySuccess) pnlBuySuccess->setActive(true);
+}
+
+void levelSelect::ShowBuySuccess() {
+  playerMoney = GamePrefs(runtime().prefs(), PrefReader::LevelSelect).getNumber(PrefKeys::DashM);
+  if (txtMoney) txtMoney->text = std::to_string(playerMoney);
+  if (pnlBuySuccess) pnlBuySuccess->setActive(true);
+}
+
 }  // namespace game

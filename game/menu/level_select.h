@@ -42,8 +42,20 @@ class levelSelect : public engine::Behaviour<levelSelect> {
   // Costs one car from the stock and starts the same mode again.
   void ReplayCurrentLevel();
   void LoadMainMenu();
+  // A gold pack bought while the game scene is loaded: the stored gold plus
+  // the pack, shown, stored, and the success panel over the market.
+  void buyGold10K() { creditPack(10000); }
+  void buyGold50K() { creditPack(50000); }
+  void buyGold100K() { creditPack(100000); }
+  void buyGold1mil() { creditPack(1000000); }
+  // The success panel of a pack whose gold was stored while no controller
+  // was loaded, with the gold counter brought up to the store.
+  void ShowBuySuccess();
 
   void awake() override;
+
+ private:
+  void creditPack(int gold);
 };
 
 }  // namespace game

@@ -86,10 +86,9 @@ void click(Game& g, const std::string& path) {
 }
 
 // Pause button 2 pauses this mode and shows its own card; the card's resume
-// is the toggle, so the next start tap is taken; its menu button, with no
-// menu scene in this build, logs and leaves the player paused in front of
-// the panel instead of ending the run.
-TEST(BowlingPause, TheBowlingCardResumesAndItsMenuButtonStaysWithoutAMenu) {
+// is the toggle, so the next start tap is taken; its menu button goes back
+// to the main menu.
+TEST(BowlingPause, TheBowlingCardResumesAndItsMenuButtonGoesToTheMenu) {
   Game g;
   auto& gm = g.gm();
   ASSERT_TRUE(g.runUntil([&] { return gm.canPlay && gm.state == 0; }, 10));
@@ -110,13 +109,12 @@ TEST(BowlingPause, TheBowlingCardResumesAndItsMenuButtonStaysWithoutAMenu) {
 
   click(g, "/Canvas/btnPauseBowling");
   ASSERT_TRUE(gm.paused);
-  engine::LogCapture log;
   const int loads = g.rt->sceneLoads();
   click(g, "/Canvas/pnlPause/PauseCardBowling/btnMenu");
   g.rt->frame();
-  EXPECT_EQ(g.rt->sceneLoads(), loads);
-  EXPECT_TRUE(log.containsSubstring("main menu scene is not there"));
-  EXPECT_TRUE(g.shown("/Canvas/pnlPause")) << "still paused, so the panel stays";
+  EXPECT_EQ(g.rt->sceneLoads(), loads + 1);
+  EXPECT_EQ(g.rt->scene().buildIndex(), 0);
+  EXPECT_EQ(g.rt->errorsCaught(), 0);
 }
 
 }  // namespace

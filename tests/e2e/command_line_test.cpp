@@ -118,7 +118,8 @@ TEST(CommandLine, AScriptPlaysForAsLongAsAsked) {
     std::ofstream(script) << c.script;
     const auto report = dir / "report.json";
     std::filesystem::remove(report);
-    const Outcome r = toylaunch(dir, "--quiet --script " + script.string() + " --report " + report.string() + " " + c.args);
+    const Outcome r = toylaunch(dir, "--quiet --scene game --level wall --script " + script.string() + " --report " +
+                                         report.string() + " " + c.args);
     ASSERT_EQ(r.code, 0) << r.output;
     const auto j = readJson(report);
     ASSERT_EQ(j["games"].size(), 1u) << j.dump();
@@ -263,7 +264,7 @@ TEST(CommandLine, AMenuSceneThatCannotLoadKeepsTheGameRunning) {
   std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
   std::filesystem::remove(assets / "scenes" / "main_menu.json");
   const auto report = dir / "report.json";
-  const Outcome r = toylaunch(dir, "--quiet --seed 5 --assets " + assets.string() + " --script " + script.string() +
+  const Outcome r = toylaunch(dir, "--quiet --seed 5 --scene game --level wall --assets " + assets.string() + " --script " + script.string() +
                                        " --report " + report.string());
   EXPECT_EQ(r.code, 0) << r.output;
   const std::string menu = (assets / "scenes" / "main_menu.json").string();

@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/ui.h"
 #include "engine/scene/errors.h"
 
 using namespace engine;
@@ -49,6 +50,7 @@ TEST(InputScript, PlaysItsTimelineAtGameTimes) {
   Runtime rt;
   rt.setScreenSize(540, 960);
   auto& w = rt.newEmptyScene().createObject("w").addComponent<Watcher>();
+  rt.scene().createObject("Joystick").addComponent<Joystick>();  // Space is its finger
   rt.input().addSource(makeScriptSourceFromText(R"(# a start tap, a drag, the finger on Space, a key
 0.5    down 50% 25%        # the mouse, at a share of the screen
 +0.25  move 100 100

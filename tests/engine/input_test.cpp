@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/ui.h"
 
 using namespace engine;
 
@@ -127,6 +128,8 @@ TEST_F(InputState, TouchCountCountsFingersOnly) {
 }
 
 TEST_F(InputState, SpaceIsTheFingerAndArrowsMoveTheStick) {
+  // The finger keys are a joystick's: the scene has one.
+  rt.scene().createObject("Joystick").addComponent<Joystick>();
   frame({}, {Key::Space});
   expectPointer(true, true, false);
   EXPECT_EQ(in.pointerPosition(), glm::vec2(270, 480));

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's content: assets/scenes/game.json, assets/scenes/demo.json
-and the hero prefabs in assets/prefabs/. See README.md in this folder.
+"""Writes the game's content: assets/scenes/game.json, assets/scenes/main_menu.json,
+assets/scenes/demo.json and the hero prefabs in assets/prefabs/. See README.md in this folder.
 
     tools/scenegen/scenegen.py            write the files
     tools/scenegen/scenegen.py --check    only compare: fail if a file would change
@@ -17,7 +17,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from sg import demo, game, game_scene, tutorial_scene  # noqa: E402
+from sg import demo, game, game_scene, menu_scene, tutorial_scene  # noqa: E402
 from sg.core import dumps  # noqa: E402
 from sg.schema import GameFields, Schema, check_components  # noqa: E402
 
@@ -33,6 +33,7 @@ def build():
     for name, pf in game_scene.hero_prefabs(g).items():
         files["assets/prefabs/%s.json" % name] = pf
     files["assets/scenes/demo.json"] = demo.build()
+    files["assets/scenes/main_menu.json"] = menu_scene.build(g)
     files["assets/scenes/tutorial.json"] = tutorial_scene.build(g)
     for name, pf in tutorial_scene.prefabs(g).items():
         files["assets/prefabs/%s.json" % name] = pf

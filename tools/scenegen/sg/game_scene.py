@@ -16,6 +16,7 @@ GM = "/GamePlayManager"
 GMB = "/GamePlayManagerBowling"
 LS = "/LevelSelect"
 CAR = "/Cars"
+IAP = "/IAPManager"
 
 
 def gm_bindings():
@@ -42,12 +43,17 @@ def ls_bindings(ops):
             "market": "OpenMarketPanel", "sound": "toggleSound", "hideWatch": "HidePnlWatchVideo",
             "buyCar": "BuyOneCar", "hideBuy": "HidePnlBuyOne", "hideMoney": "hideNotEnoughMoney",
             "reward": "GetRewardCar", "hideVideo": "HidePnlVideo", "hideMarket": "HideMarket",
-            "hideSuccess": "hidePnlBuySuccess", "gold10k": "buyGold10K", "gold50k": "buyGold50K",
-            "gold100k": "buyGold100K", "gold1mil": "buyGold1mil"}
+            "hideSuccess": "hidePnlBuySuccess"}
     out = {}
     for key, op in want.items():
         if op in ops.get("levelSelect", ()):
             out[key] = [bind(LS, "levelSelect", op)]
+    # The packs are bought through the store; the level select's buyGold
+    # operations are the store's credit once a purchase went through, never a
+    # button's (that would hand out gold for nothing).
+    for key, op in {"gold10k": "buy10K", "gold50k": "buy50K", "gold100k": "buy100K", "gold1mil": "buy1mil"}.items():
+        if op in ops.get("IAPManager", ()):
+            out[key] = [bind(IAP, "IAPManager", op)]
     if "replay" not in out and "resetGame" in ops.get("gamePlayManager", ()):
         out["replay"] = [bind(GM, "gamePlayManager", "resetGame")]
     if "HidePausePanel" in ops.get("carController", ()):
@@ -118,6 +124,7 @@ def build(game_fields):
     objects.append(ui.canvas(gm_bindings(), ls_bindings(ops), se, gmb_bindings()))
     objects.append(ui.joystick_canvas())
     objects.append(room.music())
+    objects.append(Obj("IAPManager", components=[g("IAPManager", LevelSelect=LS, inGame=True)]))
     return {"name": "game", "objects": [o.to_json() for o in objects]}
 
 

@@ -1,0 +1,20 @@
+#pragma once
+// The menu's bot (--scene MainMenu --autoplay): plays through the main menu
+// with clicks on the buttons a player sees, then hands the game scene over
+// to the game's autoplay bot. It ends the intro, closes what pops up, earns
+// gold with rewarded videos while it cannot afford the wall level, steps
+// through each carousel to its end, buys the cheapest locked item it can
+// afford there, accepts, skips the tutorial and waits for the game.
+#include <memory>
+
+#include "game/bot/autoplay_bot.h"
+
+namespace engine {
+class InputSource;
+}
+
+namespace game {
+
+std::shared_ptr<engine::InputSource> makeMenuBot(const BotStyle& style = {});
+
+}  // namespace game

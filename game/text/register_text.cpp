@@ -1,0 +1,24 @@
+#include "game/text/register_text.h"
+
+#include "engine/scene/registry.h"
+#include "game/text/localised_text_manager.h"
+
+namespace game {
+
+void registerTextComponents(engine::Registry& r) {
+  if (r.find("LocalisedTextManager")) return;
+  r.add<LocalisedTextManager>("LocalisedTextManager")
+      .field("eng", &LocalisedTextManager::eng)
+      .field("tr", &LocalisedTextManager::tr)
+      .field("de", &LocalisedTextManager::de)
+      .field("jp", &LocalisedTextManager::jp)
+      .field("fr", &LocalisedTextManager::fr)
+      .field("AllTextBox", &LocalisedTextManager::AllTextBox)
+      .op("LoadEnglishText", &LocalisedTextManager::LoadEnglishText)
+      .op("LoadTurkishText", &LocalisedTextManager::LoadTurkishText)
+      .op("LoadGermanText", &LocalisedTextManager::LoadGermanText)
+      .op("LoadJapaneseText", &LocalisedTextManager::LoadJapaneseText)
+      .op("LoadFrenchText", &LocalisedTextManager::LoadFrenchText);
+}
+
+}  // namespace game

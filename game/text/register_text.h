@@ -1,0 +1,11 @@
+#pragma once
+// Registers the components of game/text (LocalisedTextManager) with their scene fields
+// and bindable operations. Called by game::registerGameComponents(); safe to
+// call again.
+namespace engine {
+class Registry;
+}
+
+namespace game {
+void registerTextComponents(engine::Registry& r);
+}
