@@ -294,10 +294,10 @@ int runHeadless(engine::Runtime& rt, const app::Options& o, game::GameSequence* 
     if (rt.input().sourcesEnded() || !rt.input().sourceFailure().empty()) break;
     if (stopWhenOut && rt.input().sourcesFinished()) break;
     // The tutorial's bot is done once the tutorial has handed over to the game.
-    if (tutorialBot && game::tutorialManager::lastRun().completed && rt.scene().name() == "game") break;
+    if (tutorialBot && game::tutorialManager::lastRun(rt).completed && rt.scene().name() == "game") break;
     timedOut = true;
   }
-  if (tutorialBot && !game::tutorialManager::lastRun().completed) {
+  if (tutorialBot && !game::tutorialManager::lastRun(rt).completed) {
     engine::Log::error("autoplay: the tutorial was not finished");
     return 4;
   }
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
         if (games) games->afterFrame();
         if (o.printThrows) printer.poll();
         if (games && games->done()) return false;
-        if (tutorial && o.autoplay && game::tutorialManager::lastRun().completed && r.scene().name() == "game")
+        if (tutorial && o.autoplay && game::tutorialManager::lastRun(r).completed && r.scene().name() == "game")
           return false;
         if (r.input().sourcesEnded() || !r.input().sourceFailure().empty()) return false;
         if ((!o.script.empty() || !o.replay.empty()) && r.input().sourcesFinished()) return false;

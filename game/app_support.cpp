@@ -13,6 +13,7 @@
 #include "game/round/round_events.h"
 #include "game/services/gpgs_ids.h"
 #include "game/services/play_games.h"
+#include "game/tutorial/tutorial_manager.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void bootGame(engine::Runtime& rt) {
   PlayGames::connect(rt, GameServiceIds::fromFile(rt.config().assetDir / GameServiceIds::kFile));
   RoundEvents::install(rt);
   MenuEvents::install(rt);
+  tutorialManager::installRunRecord(rt);
   if (!rt.config().soundDir.empty()) engine::addClipFolder(rt.config().soundDir);
 }
 

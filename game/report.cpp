@@ -52,7 +52,7 @@ ThrowMet metInFlight(const roundController& gm) {
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
   listen();
-  tutorialsBefore_ = tutorialManager::lastRun().serial;
+  tutorialsBefore_ = tutorialManager::lastRun(rt_).serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
     // The chosen mode outlives the game scene: the menu or the tutorial
@@ -205,7 +205,7 @@ nlohmann::ordered_json GameReport::toJson() const {
       j["games"].push_back(gameJson(g));
     }
   }
-  const auto& tut = tutorialManager::lastRun();
+  const auto& tut = tutorialManager::lastRun(rt_);
   if (tut.serial > tutorialsBefore_) {
     // Game time from the tutorial's start to the load of the game scene it
     // asks for; a tutorial that is still running reports it up to now.

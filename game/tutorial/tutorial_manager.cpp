@@ -26,7 +26,27 @@ void hideSurfaces(engine::GameObject& o) {
 }
 }  // namespace
 
-tutorialManager::Run tutorialManager::run_;
+namespace {
+struct TutorialRunRecord : engine::System {
+  tutorialManager::Run run;
+};
+}  // namespace
+
+void tutorialManager::installRunRecord(engine::Runtime& rt) {
+  if (!rt.system<TutorialRunRecord>()) rt.addSystem(std::make_unique<TutorialRunRecord>());
+}
+
+const tutorialManager::Run& tutorialManager::lastRun(engine::Runtime& rt) {
+  static const Run none;
+  auto* r = rt.system<TutorialRunRecord>();
+  return r ? r->run : none;
+}
+
+tutorialManager::Run& tutorialManager::run() {
+  auto* r = runtime().system<TutorialRunRecord>();
+  if (!r) throw std::logic_error("the runtime keeps no tutorial record (bootGame installs it)");
+  return r->run;
+}
 
 std::string tutorialManager::clipName(size_t clip) {
   char buf[32];
@@ -56,8 +76,9 @@ void tutorialManager::awake() {
 }
 
 void tutorialManager::start() {
-  run_ = {.serial = run_.serial + 1};
-  run_.startTime = runtime().clock().time();
+  Run& r = run();
+  r = {.serial = r.serial + 1};
+  r.startTime = runtime().clock().time();
   invoke("message1", 4, [this] { message1(); });
 }
 
@@ -245,7 +266,7 @@ void tutorialManager::throwToy() {
   }
   cam3->setActive(true);
   ++*throws_;
-  run_.throws = *throws_;
+  run().throws = *throws_;
   resetCar();
 }
 
@@ -260,8 +281,8 @@ void tutorialManager::endMan() {
 }
 
 void tutorialManager::endTutorial() {
-  run_.completed = true;
-  run_.endTime = runtime().clock().time();
+  run().completed = true;
+  run().endTime = runtime().clock().time();
   runtime().loadScene(1);
 }
 

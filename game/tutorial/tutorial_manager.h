@@ -92,16 +92,18 @@ class tutorialManager : public engine::Behaviour<tutorialManager> {
   int throws() const { return *throws_; }
   bool targetHit() const { return *targetHit_; }
 
-  // The last tutorial played in this process, kept across the load of the
-  // game scene that ends it (for the run's report).
+  // The last tutorial played in a runtime, kept across the load of the game
+  // scene that ends it (for the run's report): the runtime's, as a system
+  // added at boot, like its round events.
   struct Run {
-    int serial = 0;  // counts the tutorials started in this process
+    int serial = 0;  // counts the tutorials started in this runtime
     bool completed = false;
     double startTime = 0;
     double endTime = 0;
     int throws = 0;
   };
-  static const Run& lastRun() { return run_; }
+  static const Run& lastRun(engine::Runtime& rt);
+  static void installRunRecord(engine::Runtime& rt);
 
   void awake() override;
   void start() override;
@@ -117,7 +119,7 @@ class tutorialManager : public engine::Behaviour<tutorialManager> {
   engine::AudioSource* success_ = nullptr;
   engine::Fresh<int> throws_;
   engine::Fresh<bool> targetHit_;
-  static Run run_;
+  Run& run();
   friend class carTutorial;
   friend class tutorialManColControl;
 };

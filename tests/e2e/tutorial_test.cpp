@@ -120,7 +120,7 @@ TEST_P(TutorialAtRefresh, TheBotFinishesAndTheWindowOpensAtTheSameCreep) {
   // The tutorial chooses nothing and spends nothing.
   EXPECT_FALSE(t.rt->prefs().hasKey("char"));
   EXPECT_FALSE(t.rt->prefs().hasKey("DashP"));
-  const auto& run = game::tutorialManager::lastRun();
+  const auto& run = game::tutorialManager::lastRun(*t.rt);
   EXPECT_TRUE(run.completed);
   EXPECT_EQ(run.throws, 2);
   EXPECT_NEAR(run.endTime - run.startTime, loadedAt - GetParam().frameTime, 0.05);
@@ -332,7 +332,7 @@ TEST(TutorialScript, ANewPlayersScriptedRunHearsEveryLineInOrderAndEndsInTheGame
                                              kRelease,
                                              kLast};
   EXPECT_EQ(heard, expected);
-  EXPECT_EQ(game::tutorialManager::lastRun().throws, 2) << "the let-go at 12 degrees threw nothing";
+  EXPECT_EQ(game::tutorialManager::lastRun(*t.rt).throws, 2) << "the let-go at 12 degrees threw nothing";
 }
 
 }  // namespace
