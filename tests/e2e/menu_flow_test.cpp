@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/log.h"
+#include "game/bot/tutorial_bot.h"
 #include "game/core/pref_keys.h"
 #include "game/report.h"
 #include "menu_support.h"
@@ -67,7 +68,7 @@ TEST(MenuFirstStart, ANewPlayerSeesTheIntroThenPlaysThroughTheCarouselsToTheGame
   EXPECT_EQ(g.rt->errorsCaught(), 0);
 }
 
-TEST(MenuFirstStart, TheLearnPanelLoadsTheTutorialOrStaysWhenItIsNotInstalled) {
+TEST(MenuFirstStart, TheLearnPanelsTutorialEndsInTheGameOrStaysWhenItIsNotInstalled) {
   for (bool installed : {true, false}) {
     engine::LogCapture log;
     Menu g;
@@ -81,7 +82,10 @@ TEST(MenuFirstStart, TheLearnPanelLoadsTheTutorialOrStaysWhenItIsNotInstalled) {
     ASSERT_TRUE(Menu::shown(m.pnlLearn));
     ASSERT_TRUE(g.click("loadTutorial", 0.5));
     if (installed) {
-      EXPECT_EQ(g.rt->scene().buildIndex(), 2);
+      ASSERT_EQ(g.rt->scene().buildIndex(), 2);
+      // Played to its end, the tutorial hands over to the game scene.
+      g.rt->input().addSource(game::makeTutorialBot());
+      ASSERT_TRUE(g.rt->runUntil([&] { return g.rt->scene().buildIndex() == 1; }, 200));
     } else {
       EXPECT_TRUE(log.containsSubstring("the tutorial scene is not installed"));
       EXPECT_EQ(g.rt->scene().buildIndex(), 0);
