@@ -219,8 +219,8 @@ uint64_t gameStateDigest(engine::SceneHost& host) {
   mix(engine::Clock::toNs(rt.clock().time()));
   mix(rt.sceneLoads());
   if (!rt.hasScene()) return h;
-  auto* obj = rt.scene().tryFindWithTag("GameManager");
-  auto* gm = obj ? obj->getComponent<game::gamePlayManager>() : nullptr;
+  // Either mode's round controller: the figures are the shared base's.
+  auto* gm = game::currentRoundController(rt);
   if (!gm) return h;
   mix(gm->state);
   mix(gm->totalScore);
