@@ -15,6 +15,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/app_support.h"
+#include "game_bench_common.h"
 
 namespace {
 
@@ -50,16 +51,9 @@ void BM_BowlingGameWithBot(benchmark::State& state) {
   int64_t frames = 0, steps = 0;
   uint64_t seed = 1;
   for (auto _ : state) {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.seed = seed++;
+    const engine::RuntimeConfig cfg = bench::botGameConfig(seed++);
     engine::Runtime rt(cfg);
-    game::bootGame(rt);
-    rt.setSceneTable(game::gameSceneTable());
-    game::prepareBowlingGame(rt.prefs(), 0, 0);
-    game::BotStyle style;
-    style.seed = cfg.seed;
-    rt.input().addSource(game::makeAutoplayBot(style));
+    bench::seatBot(rt, cfg.seed, game::prepareBowlingGame);
     PinWaker* waker = nullptr;
     rt.subscribeSceneLoaded([&](engine::Scene& s) {
       waker = &s.createObject("pinWaker").addComponent<PinWaker>();

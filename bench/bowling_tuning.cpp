@@ -14,9 +14,7 @@
 // frames of ten, and the game's score and gold.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,7 @@
 #include "game/car/car_controller.h"
 #include "game/hero/man_controller.h"
 #include "game/round/round_events.h"
+#include "tuning_common.h"
 
 namespace {
 
@@ -162,33 +161,15 @@ GameFigures playGame(int car, int hero, uint64_t seed) {
   return f;
 }
 
-std::vector<double> parseList(const char* s) {
-  std::vector<double> out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seeds = 20, hero = 0;
-  bool steer = true, games = false, trace = false;
-  std::vector<double> holds = {0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
-  std::vector<double> cars = {0, 1, 2, 3, 4, 5, 6, 7};
-  std::vector<double> heroes;
+  bench::TuningOptions opt;
+  opt.holds = {0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
-    else if (a == "--holds" && i + 1 < argc) holds = parseList(argv[++i]);
-    else if (a == "--cars" && i + 1 < argc) cars = parseList(argv[++i]);
-    else if (a == "--hero" && i + 1 < argc) hero = std::atoi(argv[++i]);
-    else if (a == "--heroes" && i + 1 < argc) heroes = parseList(argv[++i]);
-    else if (a == "--no-steer") steer = false;
-    else if (a == "--games") games = true;
-    else if (a == "--trace") trace = true;
-    else if (a == "--assets" && i + 1 < argc) assetDir = argv[++i];
+    if (opt.take(i, argc, argv)) continue;
+    if (a == "--assets" && i + 1 < argc) assetDir = argv[++i];
     else {
       std::fprintf(stderr,
                    "usage: %s [--seeds N] [--holds a,b,..] [--cars a,b,..] [--hero H | --heroes a,b,..] [--no-steer] "
@@ -198,16 +179,17 @@ int main(int argc, char** argv) {
     }
   }
   engine::Log::setQuiet(true);
-  if (heroes.empty()) heroes = {static_cast<double>(hero)};
-  if (trace) {
-    for (double carD : cars)
-      for (double hold : holds) {
-        std::printf("== car %d, hold %.2f, seed %d\n", static_cast<int>(carD), hold, seeds);
-        throwOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer, true);
-      }
+  opt.finish();
+  const int seeds = opt.seeds, hero = opt.hero;
+  const bool steer = opt.steer;
+  const std::vector<double>& holds = opt.holds;
+  const std::vector<double>& cars = opt.cars;
+  const std::vector<double>& heroes = opt.heroes;
+  if (opt.trace) {
+    bench::traceEach(opt, [&](int car, double hold, uint64_t seed) { throwOnce(car, hero, hold, seed, steer, true); });
     return 0;
   }
-  if (games) {
+  if (opt.games) {
     std::printf("| car | hero | throws | pins per throw | strikes | frames of 10+ | fly time s | game score (mean) | "
                 "gold paid (mean) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");

@@ -10,6 +10,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "game/app_support.h"
+#include "game_bench_common.h"
 
 namespace {
 
@@ -46,16 +47,9 @@ void BM_WallGameWithBot(benchmark::State& state) {
   int64_t frames = 0;
   uint64_t seed = 1;
   for (auto _ : state) {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.seed = seed++;
+    const engine::RuntimeConfig cfg = bench::botGameConfig(seed++);
     engine::Runtime rt(cfg);
-    game::bootGame(rt);
-    rt.setSceneTable(game::gameSceneTable());
-    game::prepareWallGame(rt.prefs(), 0, 0);
-    game::BotStyle style;
-    style.seed = cfg.seed;
-    rt.input().addSource(game::makeAutoplayBot(style));
+    bench::seatBot(rt, cfg.seed, game::prepareWallGame);
     Stopwatch watch;
     rt.addSystem(std::make_unique<AfterPhysics>(watch));
     rt.subscribeSceneLoaded([&](engine::Scene& s) {

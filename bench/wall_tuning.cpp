@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
 #include "game/report.h"
+#include "tuning_common.h"
 
 namespace {
 
@@ -254,33 +254,17 @@ void traceOnce(int car, int hero, double hold, uint64_t seed, bool steer, int wh
   std::printf("fly time %.2f, baskets %d, score %d\n", gm.manFlyTime, gm.scoreCount, gm.totalScore);
 }
 
-std::vector<double> parseList(const char* s) {
-  std::vector<double> out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seeds = 20, hero = 0, which = 1;
-  bool steer = true, games = false, trace = false, lineUp = true;
-  std::vector<double> holds = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
-  std::vector<double> cars = {0, 1, 2, 3, 4, 5, 6, 7};
-  std::vector<double> heroes;
+  bench::TuningOptions opt;
+  opt.holds = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
+  int which = 1;
+  bool lineUp = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
-    else if (a == "--holds" && i + 1 < argc) holds = parseList(argv[++i]);
-    else if (a == "--cars" && i + 1 < argc) cars = parseList(argv[++i]);
-    else if (a == "--hero" && i + 1 < argc) hero = std::atoi(argv[++i]);
-    else if (a == "--heroes" && i + 1 < argc) heroes = parseList(argv[++i]);
-    else if (a == "--no-steer") steer = false;
-    else if (a == "--straight") lineUp = false;
-    else if (a == "--games") games = true;
-    else if (a == "--trace") trace = true;
+    if (opt.take(i, argc, argv)) continue;
+    if (a == "--straight") lineUp = false;
     else if (a == "--throw" && i + 1 < argc) which = std::atoi(argv[++i]);
     else {
       std::fprintf(stderr,
@@ -291,16 +275,19 @@ int main(int argc, char** argv) {
     }
   }
   engine::Log::setQuiet(true);
-  if (heroes.empty()) heroes = {static_cast<double>(hero)};
-  if (trace) {
-    for (double carD : cars)
-      for (double hold : holds) {
-        std::printf("== car %d, hold %.2f, seed %d\n", static_cast<int>(carD), hold, seeds);
-        traceOnce(static_cast<int>(carD), hero, hold, static_cast<uint64_t>(seeds), steer, which, lineUp);
-      }
+  opt.finish();
+  const int seeds = opt.seeds, hero = opt.hero;
+  const bool steer = opt.steer;
+  const std::vector<double>& holds = opt.holds;
+  const std::vector<double>& cars = opt.cars;
+  const std::vector<double>& heroes = opt.heroes;
+  if (opt.trace) {
+    bench::traceEach(opt, [&](int car, double hold, uint64_t seed) {
+      traceOnce(car, hero, hold, seed, steer, which, lineUp);
+    });
     return 0;
   }
-  if (games) {
+  if (opt.games) {
     std::printf("| car | hero | throws | reached the wall | baskets | fly time s | coins | jetpack | rocket | web | lives "
                 "| game score (mean) | gold paid (mean) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
