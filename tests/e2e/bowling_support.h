@@ -21,6 +21,7 @@
 #include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_controller.h"
+#include "game_boot_support.h"
 #include "support/temp_dir.h"
 
 namespace bowlinge2e {
@@ -36,13 +37,7 @@ inline glm::quat leaning(float degrees, bool aboutZ) {
 class Game {
  public:
   explicit Game(int car = 0, int hero = 0, uint64_t seed = 5) {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.dataDir = dir_.path();
-    cfg.seed = seed;
-    rt = std::make_unique<engine::Runtime>(cfg);
-    game::bootGame(*rt);
-    rt->setSceneTable(game::gameSceneTable());
+    rt = e2esupport::bootGameRuntime(dir_.path(), seed);
     game::GamePrefs p(rt->prefs());
     p.setInt(game::PrefKeys::level, 0);
     p.setInt(game::PrefKeys::car, car);

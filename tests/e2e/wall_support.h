@@ -19,6 +19,7 @@
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
 #include "game/round/game_play_manager.h"
+#include "game_boot_support.h"
 #include "support/temp_dir.h"
 
 namespace walle2e {
@@ -26,13 +27,7 @@ namespace walle2e {
 class Game {
  public:
   explicit Game(int car = 0, int hero = 0, uint64_t seed = 5) {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.dataDir = dir_.path();
-    cfg.seed = seed;
-    rt = std::make_unique<engine::Runtime>(cfg);
-    game::bootGame(*rt);
-    rt->setSceneTable(game::gameSceneTable());
+    rt = e2esupport::bootGameRuntime(dir_.path(), seed);
     game::prepareWallGame(rt->prefs(), car, hero);
   }
   ~Game() { rt.reset(); }

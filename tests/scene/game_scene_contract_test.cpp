@@ -31,27 +31,24 @@
 #include "game/menu/level_select.h"
 #include "game/register.h"
 #include "game/round/game_play_manager.h"
+#include "scene/scene_contract_support.h"
 #include "support/temp_dir.h"
 
 using engine::GameObject;
 
 namespace {
 
-const std::vector<std::string> kCars = {"Ford_Mustang", "G_Class",   "Shelby_Cobra", "Panzer_III",
-                                        "Lotus_Seven",  "Golf_Cart", "Anadol",       "Murat_124"};
-const std::vector<std::string> kHeroes = {"Werewolf", "Medusa", "Minotaur", "Asimo",     "Legoman",   "Knight",
-                                          "Pirate",   "Voodoo", "Ra",       "Scarecrow", "Janissary", "Oilwrestler"};
+using scenecontract::kCars;
+using scenecontract::kHeroes;
 
-std::filesystem::path gameFile() { return std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "scenes/game.json"; }
+std::filesystem::path gameFile() { return scenecontract::sceneFile("game.json"); }
 
 // The scene as the file has it: built, nothing awake yet.
 class GameSceneFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { game::registerGameComponents(); }
   void SetUp() override {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.dataDir = dir_.path();
+    const engine::RuntimeConfig cfg = scenecontract::runtimeConfig(dir_.path());
     rt_ = std::make_unique<engine::Runtime>(cfg);
     scene_ = std::make_unique<engine::Scene>(rt_.get(), "game", 1);
     engine::loadSceneInto(*scene_, gameFile(), rt_->assets());
@@ -493,9 +490,7 @@ class GameSceneLive : public ::testing::TestWithParam<Choice> {
 TEST_P(GameSceneLive, StartsTheWallModeWithTheChosenCarAndHero) {
   const Choice c = GetParam();
   testsupport::TempDir dir;
-  engine::RuntimeConfig cfg;
-  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-  cfg.dataDir = dir.path();
+  const engine::RuntimeConfig cfg = scenecontract::runtimeConfig(dir.path());
   engine::Runtime rt(cfg);
   rt.prefs().setInt("level", 1);
   rt.prefs().setInt("car", c.car);
@@ -569,9 +564,7 @@ constexpr float kCeiling = 100.0f;
 
 Flight playThrow(int car, int hero, double hold, bool steer, uint64_t seed) {
   testsupport::TempDir dir;
-  engine::RuntimeConfig cfg;
-  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-  cfg.dataDir = dir.path();
+  const engine::RuntimeConfig cfg = scenecontract::runtimeConfig(dir.path());
   engine::Runtime rt(cfg);
   rt.prefs().setInt("level", 1);
   rt.prefs().setInt("car", car);

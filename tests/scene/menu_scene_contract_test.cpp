@@ -24,18 +24,17 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/menu/ui_slide.h"
 #include "game/register.h"
+#include "scene/scene_contract_support.h"
 #include "support/temp_dir.h"
 
 using engine::GameObject;
 
 namespace {
 
-const std::vector<std::string> kCars = {"Ford_Mustang", "G_Class",   "Shelby_Cobra", "Panzer_III",
-                                        "Lotus_Seven",  "Golf_Cart", "Anadol",       "Murat_124"};
-const std::vector<std::string> kHeroes = {"Werewolf", "Medusa", "Minotaur", "Asimo",     "Legoman",   "Knight",
-                                          "Pirate",   "Voodoo", "Ra",       "Scarecrow", "Janissary", "Oilwrestler"};
+using scenecontract::kCars;
+using scenecontract::kHeroes;
 
-std::filesystem::path menuFile() { return std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "scenes/main_menu.json"; }
+std::filesystem::path menuFile() { return scenecontract::sceneFile("main_menu.json"); }
 
 bool hasComponentNamed(const GameObject& o, const std::string& type) {
   for (auto& c : o.components()) {
@@ -49,9 +48,7 @@ class MenuSceneFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { game::registerGameComponents(); }
   void SetUp() override {
-    engine::RuntimeConfig cfg;
-    cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-    cfg.dataDir = dir_.path();
+    const engine::RuntimeConfig cfg = scenecontract::runtimeConfig(dir_.path());
     rt_ = std::make_unique<engine::Runtime>(cfg);
     scene_ = std::make_unique<engine::Scene>(rt_.get(), "MainMenu", 0);
     engine::loadSceneInto(*scene_, menuFile(), rt_->assets());
@@ -266,9 +263,7 @@ class MenuSceneLive : public ::testing::TestWithParam<bool> {};
 TEST_P(MenuSceneLive, StartsWithoutErrorsAndFillsTheCarousels) {
   const bool firstVisit = GetParam();
   testsupport::TempDir dir;
-  engine::RuntimeConfig cfg;
-  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
-  cfg.dataDir = dir.path();
+  const engine::RuntimeConfig cfg = scenecontract::runtimeConfig(dir.path());
   engine::Runtime rt(cfg);
   game::bootGame(rt);
   rt.setSceneTable(game::gameSceneTable());
