@@ -42,7 +42,7 @@ def ls_bindings(ops):
     want = {"replay": "ReplayCurrentLevel", "menu": "LoadMainMenu", "video": "ShowRewardedAD",
             "market": "OpenMarketPanel", "sound": "toggleSound", "hideWatch": "HidePnlWatchVideo",
             "buyCar": "BuyOneCar", "hideBuy": "HidePnlBuyOne", "hideMoney": "hideNotEnoughMoney",
-            "reward": "GetRewardCar", "hideVideo": "HidePnlVideo", "hideMarket": "HideMarket",
+            "reward": "GetRewardCar", "rewardGold": "GetReward", "offerVideo": "ShowPnlVide", "hideVideo": "HidePnlVideo", "hideMarket": "HideMarket",
             "hideSuccess": "hidePnlBuySuccess"}
     out = {}
     for key, op in want.items():
