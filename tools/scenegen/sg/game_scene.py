@@ -83,7 +83,7 @@ def build(game_fields):
         txtMoney="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount",
         txtPlayerCars="/Canvas/pnlGameOver/imgCarAmount/txtCarAmount",
         pnlMarket="/Canvas/pnlMarket", soundON="sound_on", soundOFF="sound_off",
-        btnSoundOnOff="/Canvas/pnlPause/PauseCard/btnSoundOnOff", pnlBuySuccess="/Canvas/pnlBuySuccess")]))
+        btnSoundOnOff="/Canvas/pnlPause/btnSoundOnOff", pnlBuySuccess="/Canvas/pnlBuySuccess")]))
 
     # 3. The car.
     car_fields = g("carController", gameManager=GM, gameManagerBowling=GMB, cam2="/cam2",

@@ -197,7 +197,8 @@ def game_over(ls):
 
 
 def pause_card(name, gm, ls, active=True):
-    c = card(name, (900, 1180), active=active)
+    # opaque: the how-to card's lines showed through a see-through one
+    c = card(name, (900, 1180), active=active, alpha=1.0)
     c.add(label("lblPaused", "PAUSED", 96, YELLOW, pos=(0, 460), box=(800, 130), bold=True))
     c.add(button("btnResume", "RESUME", (0, 270), colour=GREEN, on_click=gm.get("pause", []), key="pause"))
     c.add(button("btnRestart", "RESTART", (0, 110), colour=ORANGE, on_click=gm.get("restart", [])))
@@ -207,8 +208,6 @@ def pause_card(name, gm, ls, active=True):
                  on_click=gm.get("static", [])))
     c.add(button("btnDynamicJoystick", "FOLLOW", (200, -290), size=(360, 110), colour=SKY, text_size=44,
                  on_click=gm.get("dynamic", [])))
-    c.add(button("btnSoundOnOff", "SOUND", (0, -440), size=(420, 110), colour=YELLOW, caption_colour=INK,
-                 text_size=44, on_click=ls.get("sound", [])))
     return c
 
 
@@ -220,6 +219,12 @@ def pause(gm, ls, bowling_gm=None):
     p.add(pause_card("PauseCard", gm, ls))
     if bowling_gm is not None:
         p.add(pause_card("PauseCardBowling", bowling_gm, ls, active=False))
+    # One sound button over both cards: the level select shows the sound's
+    # state in its picture, as the menu's settings do, whichever mode runs.
+    snd = ui("btnSoundOnOff", pos=(0, -445), size=(150, 150),
+             comps=[image("#ffffff", picture="sound_on"), comp("Button", onClick=list(ls.get("sound", [])))])
+    snd.add(label("Caption", "SOUND", 36, CREAM, pos=(0, -100), box=(300, 50), bold=True))
+    p.add(snd)
     return p
 
 
@@ -239,6 +244,9 @@ def screen_effect(fields):
     return se
 
 
+DIM = 0.6
+
+
 def shop_panels(ls):
     """The panels the level-select component opens from the game-over panel
     (no car left, not enough gold, the video offer and its reward, the gold
@@ -248,12 +256,16 @@ def shop_panels(ls):
     keeps the pause button and the joystick below it from the pointer and
     from Escape, which closes the panel instead. In drawing order: the reward
     over the video offers that lead to it, the market over the not-enough-gold
-    panel, the success panel over the market."""
+    panel, the success panel over the market. The screen behind is dimmed
+    and the card opaque: over the game-over card of the same wood, a
+    see-through card mixed both panels' texts and left the covered buttons
+    looking live. Nothing moves behind them, so the dimming costs a still
+    frame only."""
     out = []
 
     def simple(name, title, body, buttons):
-        p = ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, 0.0)])
-        p.add(card("Card", (900, 760)))
+        p = ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, DIM)])
+        p.add(card("Card", (900, 760), alpha=1.0))
         p.add(label("Text", body, 48, CREAM, pos=(0, 110), box=(800, 220)))
         p.add(label("Title", title, 64, YELLOW, pos=(0, 280), box=(820, 100), bold=True))
         for i, (bn, cap, col, oc, key, *rest) in enumerate(buttons):
@@ -279,8 +291,8 @@ def shop_panels(ls):
     out.append(simple("pnlNotEnoughMoney", "NOT ENOUGH GOLD", "Not enough Gold.",
                       [("btnMarket", "MARKET", YELLOW, ls.get("market", []), None),
                        ("btnClose", "CLOSE", ORANGE, ls.get("hideMoney", []), "back")]))
-    market = ui("pnlMarket", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, 0.0)])
-    market.add(card("Card", (920, 1300)))
+    market = ui("pnlMarket", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, DIM)])
+    market.add(card("Card", (920, 1300), alpha=1.0))
     market.add(label("Title", "GOLD MARKET", 70, YELLOW, pos=(0, 540), box=(820, 110), bold=True))
     for i, (cap, key) in enumerate([("10.000 GOLD", "gold10k"), ("50.000 GOLD", "gold50k"),
                                     ("100.000 GOLD", "gold100k"), ("1.000.000 GOLD", "gold1mil")]):
