@@ -22,8 +22,6 @@ namespace {
 constexpr int kWallLevel = 1;
 constexpr int kMaxVideos = 6;
 
-// Clicks where a player sees it the shown, interactable button bound to `op`;
-// false if there is none or something covers it.
 void click(engine::InputEvents& out, glm::vec2 at) {
   engine::PointerEvent down;
   down.type = engine::PointerEvent::Type::Down;
@@ -34,6 +32,8 @@ void click(engine::InputEvents& out, glm::vec2 at) {
   out.pointer.push_back(up);
 }
 
+// Clicks where a player sees it the shown, interactable button bound to `op`;
+// false if there is none or something covers it.
 bool press(engine::Runtime& rt, engine::InputEvents& out, const std::string& op) {
   std::vector<engine::Button*> shown;
   rt.scene().visit([&](engine::GameObject& o) {

@@ -3,14 +3,18 @@
 // by the autoplay bot to its last throw, then the player's clicks and keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/files.h"
 
 #include "engine/media/media.h"
 #include "game/app_support.h"
 #include "game/bot/autoplay_bot.h"
-#include "game/bot/menu_bot.h"
 #include "game/menu/level_select.h"
-#include "game/report.h"
 #include "game/round/round_controller.h"
 #include "menu_support.h"
 
@@ -119,21 +123,24 @@ TEST(GameSceneStart, TheStoredLevelStartsItsModeWithItsPauseButton) {
 TEST_P(BothModes, PlayAgainSpendsACarOrWithNoneLeftOffersAVideoOrACarForGold) {
   struct Case {
     const char* what;
-    int cars;
+    std::string cars;
     SandboxConfig::AdMode ad;
     const char* panel;  // shown instead of a reload, or none
-    std::string storedAfter;
+    std::string counter, storedAfter;
   };
-  for (const Case& c : {Case{"one car", 1, SandboxConfig::AdMode::Finished, nullptr, "0"},
-                        Case{"no car, a video ready", 0, SandboxConfig::AdMode::Finished,
-                             "/Canvas/pnlNotEnoughCarsWatchVideo", "0"},
-                        Case{"no car, no video", 0, SandboxConfig::AdMode::NotReady, "/Canvas/pnlNotEnoughCarsBuyOne",
-                             "0"}}) {
+  for (const Case& c : {Case{"one car", "1", SandboxConfig::AdMode::Finished, nullptr, "1", "0"},
+                        Case{"no car, a video ready", "0", SandboxConfig::AdMode::Finished,
+                             "/Canvas/pnlNotEnoughCarsWatchVideo", "0", "0"},
+                        Case{"no car, no video", "0", SandboxConfig::AdMode::NotReady,
+                             "/Canvas/pnlNotEnoughCarsBuyOne", "0", "0"},
+                        // set aside and read as none, the documented default
+                        Case{"a stock that is no number", "two", SandboxConfig::AdMode::NotReady,
+                             "/Canvas/pnlNotEnoughCarsBuyOne", "0", "two"}}) {
     SCOPED_TRACE(c.what);
-    GameScene g(GetParam(), [&](engine::Prefs& p) { p.setString("DashP", std::to_string(c.cars)); });
+    GameScene g(GetParam(), [&](engine::Prefs& p) { p.setString("DashP", c.cars); });
     g.rt->services().config().ad = c.ad;
     g.playToGameOver();
-    EXPECT_EQ(g.textOf("/Canvas/pnlGameOver/imgCarAmount/txtCarAmount"), std::to_string(c.cars));
+    EXPECT_EQ(g.textOf("/Canvas/pnlGameOver/imgCarAmount/txtCarAmount"), c.counter);
     const int loads = g.loads();
     ASSERT_TRUE(g.click("ReplayCurrentLevel"));
     EXPECT_EQ(g.stored("DashP"), c.storedAfter);
@@ -141,6 +148,11 @@ TEST_P(BothModes, PlayAgainSpendsACarOrWithNoneLeftOffersAVideoOrACarForGold) {
       EXPECT_EQ(g.loads(), loads) << "no car, no new game";
       EXPECT_TRUE(g.shownObj(c.panel));
       EXPECT_TRUE(g.gm().gameOver);
+      // The panel is in front: Escape closes it and pauses nothing.
+      g.press(engine::Key::Escape);
+      EXPECT_FALSE(g.shownObj(c.panel));
+      EXPECT_FALSE(g.shownObj("/Canvas/pnlPause"));
+      EXPECT_TRUE(g.shownObj("/Canvas/pnlGameOver"));
     } else {
       EXPECT_EQ(g.loads(), loads + 1);
       EXPECT_FALSE(g.gm().gameOver) << "a new game of the same mode";
@@ -302,30 +314,33 @@ TEST_P(BothModes, ThePausePanelsMenuButtonLoadsTheMenuAndItsSoundButtonSwitchesO
   EXPECT_EQ(g.rt->scene().name(), "MainMenu");
 }
 
+// The whole loop as typed: the menu's bot plays through the menu, the game,
+// the game-over panel's buttons and the menu again.
 TEST(GameLoop, ThreeGamesThroughTheMenuAndTheGameOverPanelSpendOneCarEach) {
-  Menu g([](engine::Prefs& p) {
-    Menu::returning(p);
-    p.setString("DashP", "9");
-    p.setString("DashM", "40000");
-  });
-  g.rt->input().addSource(game::makeMenuBot({.seed = 11}));
-  game::GameReport report(*g.rt, 11);
-  game::GameSequence seq(*g.rt, 3, game::GameSequence::Next::ByPlayer);
-  g.load();
-  const double end = g.rt->clock().time() + 3000;
-  while (!seq.done() && g.rt->clock().time() < end) {
-    g.rt->frame();
-    seq.afterFrame();
-  }
-  ASSERT_TRUE(seq.done());
-  EXPECT_EQ(report.games().size(), 3u);
-  std::vector<std::string> loop;
-  for (auto& e : report.menu()) {
+  testsupport::TempDir dir;
+  const auto report = dir / "report.json";
+  const std::string cmd = std::string(TOYLAUNCH_BINARY) + " --headless --quiet --data-dir " + (dir / "data").string() +
+                          " --clock 2027-01-04T15:04:05 --seed 11 --scene MainMenu --autoplay --games 3 --report " +
+                          report.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << engine::readFile(dir / "out.txt").value_or("");
+  std::ifstream in(report);
+  const auto r = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(r.is_discarded());
+  ASSERT_EQ(r["games"].size(), 3u);
+  for (auto& g : r["games"]) EXPECT_EQ(g["throws"].size(), 5u) << "each game played to its end";
+  // The loop's steps, with the car stock each left: the menu's start, play
+  // again, back to the menu (no car) and the menu's start again.
+  std::vector<std::pair<std::string, int>> loop;
+  for (auto& e : r["menu"]) {
     const std::string ev = e.value("event", "");
-    if (ev == "start" || ev == "playAgain" || ev == "mainMenu") loop.push_back(ev);
+    if (ev == "start") loop.emplace_back(ev, e["carsLeft"].get<int>());
+    if (ev == "playAgain") loop.emplace_back(ev, e["cars"].get<int>());
+    if (ev == "mainMenu") loop.emplace_back(ev, -1);
   }
-  EXPECT_EQ(loop, (std::vector<std::string>{"start", "playAgain", "mainMenu", "start"}));
-  EXPECT_EQ(g.stored("DashP"), "6") << "no hour passed: no refill, one car a game";
+  EXPECT_EQ(loop, (std::vector<std::pair<std::string, int>>{{"start", 8}, {"playAgain", 7}, {"mainMenu", -1},
+                                                             {"start", 6}}));
 }
 
 }  // namespace
