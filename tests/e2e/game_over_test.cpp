@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/files.h"
+#include "engine/data/log.h"
 
 #include "engine/media/media.h"
 #include "game/app_support.h"
@@ -99,11 +100,14 @@ TEST(GameSceneStart, TheStoredLevelStartsItsModeWithItsPauseButton) {
     const char* what;
     std::optional<int> level;
     bool wall;
+    const char* sound;  // stored, or never written
   };
-  for (const Case& c : {Case{"level 1", 1, true}, Case{"level 0", 0, false}, Case{"no level", std::nullopt, false}}) {
+  for (const Case& c : {Case{"level 1", 1, true, "Off"}, Case{"level 0", 0, false, nullptr},
+                        Case{"no level", std::nullopt, false, "On"}}) {
     SCOPED_TRACE(c.what);
     Menu g([&](engine::Prefs& p) {
       if (c.level) p.setInt("level", *c.level);
+      if (c.sound) p.setString("Sound", c.sound);
     });
     g.rt->loadSceneNow(1);
     g.run(0.5);
@@ -113,6 +117,10 @@ TEST(GameSceneStart, TheStoredLevelStartsItsModeWithItsPauseButton) {
     EXPECT_EQ(sc.findPath("/GamePlayManagerBowling")->activeSelf(), !c.wall);
     EXPECT_EQ(sc.findPath("/Canvas/btnPause")->activeInHierarchy(), c.wall);
     EXPECT_EQ(sc.findPath("/Canvas/btnPauseBowling")->activeInHierarchy(), !c.wall);
+    const bool off = c.sound && std::string(c.sound) == "Off";
+    EXPECT_EQ(g.rt->media().globalVolume(), off ? 0.f : 1.f);
+    EXPECT_EQ(sc.findPath("/Canvas/pnlPause/btnSoundOnOff")->component<engine::Image>().picture,
+              off ? "sound_off" : "sound_on");
     EXPECT_EQ(sc.findPath("/Canvas/pnlNotEnoughCarsBuyOne")->child(1).component<engine::Text>().text,
               "Not enough cars. Buy one for <color=#FFFF00>10.000 Gold</color>?");
     EXPECT_EQ(sc.findPath("/Canvas/pnlNotEnoughMoney")->child(1).component<engine::Text>().text,
@@ -191,6 +199,37 @@ TEST_P(BothModes, TheNoCarVideoPaysACarAndAGameThatDoesNotSpendIt) {
   ASSERT_TRUE(g.click("ReplayCurrentLevel"));
   EXPECT_EQ(g.stored("DashP"), "0");
   EXPECT_EQ(g.loads(), loads + 2);
+}
+
+TEST_P(BothModes, ASkippedOrFailedVideoPaysNothingAndSaysSoInTheLog) {
+  struct Case {
+    SandboxConfig::AdMode ad;
+    const char* line;
+  };
+  for (const Case& c : {Case{SandboxConfig::AdMode::Skipped, "The ad was skipped before reaching the end."},
+                        Case{SandboxConfig::AdMode::Failed, "The ad failed to be shown."}}) {
+    SCOPED_TRACE(c.line);
+    GameScene g(GetParam(), [](engine::Prefs& p) {
+      p.setString("DashP", "0");
+      p.setString("DashM", "700");
+    });
+    g.rt->services().config().ad = SandboxConfig::AdMode::Finished;  // ready, so the offer shows
+    g.playToGameOver();
+    const std::string gold = g.stored("DashM");  // with the game's payout
+    engine::LogCapture log;
+    ASSERT_TRUE(g.click("ReplayCurrentLevel"));
+    g.rt->services().config().ad = c.ad;
+    const int loads = g.loads();
+    ASSERT_TRUE(g.click("ShowRewardedAD"));
+    ASSERT_TRUE(g.runUntil([&] { return log.contains(c.line); }, 10));
+    g.run(1);
+    EXPECT_FALSE(g.shownObj("/Canvas/pnlReward"));
+    EXPECT_FALSE(g.shownObj("/Canvas/pnlNotEnoughCarsWatchVideo"));
+    EXPECT_TRUE(g.shownObj("/Canvas/pnlGameOver"));
+    EXPECT_EQ(g.stored("DashP"), "0");
+    EXPECT_EQ(g.stored("DashM"), gold);
+    EXPECT_EQ(g.loads(), loads);
+  }
 }
 
 TEST_P(BothModes, TheFreeGoldVideoAddsTenThousandToTheStoredGoldWhateverThePanelShowed) {
