@@ -271,6 +271,10 @@ J sheet(const std::vector<std::string>& modes, int seeds, const std::vector<J>& 
   J out;
   out["modes"] = modes;
   out["seeds"] = seeds;
+  uint64_t first = 0;
+  for (const auto& g : games)
+    if (g.contains("seed") && (first == 0 || g["seed"].get<uint64_t>() < first)) first = g["seed"].get<uint64_t>();
+  out["firstSeed"] = first ? first : 1;
   out["games"] = J::array();
   for (const auto& g : games) out["games"].push_back(g);
   out["failures"] = J::array();
@@ -420,10 +424,11 @@ const char* kHeroNames[kHeroes] = {"Werewolf", "Medusa",   "Minotaur",  "Asimov"
 std::string markdown(const J& s) {
   std::ostringstream md;
   md << "# Balance sheet\n\n";
-  md << "The bot played every car x hero x mode on seeds 1 to " << s["seeds"].get<int>() << " ("
-     << s["games"].size() << " games";
-  if (!s["failures"].empty()) md << ", " << s["failures"].size() << " lost: see balance.json";
-  md << ").\n\n";
+  const uint64_t first = s.value("firstSeed", uint64_t{1});
+  md << "The bot played " << s["games"].size() << " games, each car x hero x mode of the table on seeds " << first
+     << " to " << first + s["seeds"].get<uint64_t>() - 1;
+  if (!s["failures"].empty()) md << " (" << s["failures"].size() << " more were lost: see balance.json)";
+  md << ".\n\n";
 
   for (const auto& modeJ : s["modes"]) {
     const std::string mode = modeJ;
