@@ -274,7 +274,10 @@ void playAll(const Plan& p, const std::vector<game::balance::Job>& jobs, std::ve
               lose(w.job, g["error"].is_string() ? g["error"].get<std::string>() : "an error");
             else if (!g.value("finished", false))
               lose(w.job, "the game did not come to its end");
+            else if (g.value("errors", 0) > 0)
+              lose(w.job, "its scene logged " + std::to_string(g.value("errors", 0)) + " errors in its components");
             else {
+              g.erase("errors");
               results[w.job] = std::move(g);
               ++done;
             }

@@ -33,8 +33,10 @@ struct Job {
 std::vector<Job> table(const std::vector<std::string>& modes, int seeds, uint64_t firstSeed = 1);
 
 // Plays the job's game headless with the autoplay bot on a fresh runtime
-// and returns the report's game object with its seed. A game that does not
-// come to its end within its time limit is returned with "finished": false.
+// and returns the report's game object with its seed, and "errors": the
+// number of errors its components raised (the balance run takes none with
+// errors). A game that does not come to its end within its time limit is
+// returned with "finished": false.
 // Throws engine::ContentError when the content cannot be loaded.
 nlohmann::ordered_json playGame(const Job& job, const std::filesystem::path& assetDir);
 
