@@ -172,7 +172,6 @@ class Progress {
   void finish() {
     if (on_) std::fprintf(stderr, "\n");
   }
-  double elapsed() const { return std::chrono::duration<double>(clock::now() - start_).count(); }
 
  private:
   using clock = std::chrono::steady_clock;
@@ -422,8 +421,9 @@ int runBalance(int argc, char** argv) {
   const auto table = jobsOf(p);
   std::vector<J> results(table.size());
   std::vector<J> failures;
-  Progress clockOnly(0);
+  const auto started = std::chrono::steady_clock::now();
   playAll(p, table, results, failures);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<J> games;
   for (auto& g : results)
     if (!g.is_null()) games.push_back(std::move(g));
@@ -436,7 +436,7 @@ int runBalance(int argc, char** argv) {
     return 5;
   }
   std::cerr << "balance: " << games.size() << " of " << table.size() << " games in "
-            << static_cast<int>(clockOnly.elapsed() + 0.5) << " s over " << std::min<size_t>(p.jobs, table.size())
+            << static_cast<int>(seconds + 0.5) << " s over " << std::min<size_t>(p.jobs, table.size())
             << " workers; " << (p.out / "balance.md").string() << "\n";
   if (p.plots) drawPlots(p.assets, p.out);
   return failures.empty() ? 0 : 4;
