@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/balance.h"
 #include "app/install_paths.h"
 #include "app/options.h"
 #include "app/print_tables.h"
@@ -326,6 +327,8 @@ int runProblems(engine::Runtime& rt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The balance run and its workers have their own command line.
+  if (app::isBalanceCommand(argc, argv)) return app::runBalance(argc, argv);
   int code = 0;
   auto parsed = app::parseOptions(argc, argv, code);
   if (!parsed) return code;

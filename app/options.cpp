@@ -93,6 +93,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"toylaunch - drive the toy car, aim, and throw the hero at the wall"};
   cli.set_version_flag("--version", std::string("toylaunch ") + TOYLAUNCH_VERSION);
+  // The balance run parses its own command line; the footer keeps it findable
+  // from --help and from the manual page made of it.
+  cli.footer(
+      "Balance report: toylaunch --balance [--modes wall,bowling] [--seeds N] [--jobs J] --out DIR\n"
+      "  plays every car, hero and mode with the bot (options: toylaunch --balance --help)");
 
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, balance runs)");
   cli.add_option("--scene", o.scene, "Start in this scene: MainMenu, game, tutorial, demo, or a scene file");

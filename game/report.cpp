@@ -1,6 +1,8 @@
 #include "game/report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/data/files.h"
@@ -10,6 +12,8 @@
 #include "engine/platform/services.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
+#include "game/app_support.h"
+#include "game/car/car_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/hero/man_collisions.h"
 #include "game/hero/man_controller.h"
@@ -37,6 +41,76 @@ RoundEvents& roundEvents(engine::Runtime& rt) {
 }
 }  // namespace
 
+// Watches the drive, the aim and the flight every physics step, only
+// reading: a run with it plays exactly as one without.
+class FlightWatch : public engine::System {
+ public:
+  explicit FlightWatch(engine::Runtime& rt) : rt_(rt) {}
+
+  struct Fit {
+    // least squares through the origin of the step's change of sideways
+    // speed on the stick
+    double xy = 0, xx = 0, dt = 0;
+    bool have = false;
+    float last = 0;
+    void add(float stick, float vx, double step) {
+      if (have && std::abs(stick) > 0.05f) {
+        const double dv = vx - last;
+        // A bump into a rail, a shelf or a coin's collider is no steering.
+        if (std::abs(dv) < 50.0 * step) {
+          xy += stick * dv;
+          xx += static_cast<double>(stick) * stick;
+          dt = step;
+        }
+      }
+      last = vx;
+      have = true;
+    }
+    double slope() const { return xx > 0 && dt > 0 ? std::abs(xy / xx) / dt : 0; }
+  };
+  struct Flight {
+    double aim = 0;
+    bool thrown = false;
+    glm::vec3 from{};
+    float reach = 0, peak = 0, side = 0;
+    Fit car, air;
+  };
+  Flight flight;
+
+  void fixedStep(double dt) override {
+    if (!rt_.hasScene()) return;
+    // Looked up until the level's controller is switched on, then kept.
+    if (!rc_) rc_ = currentRoundController(rt_);
+    roundController* rc = rc_.get();
+    if (!rc) return;
+    const float stick = rc->analogJoystick ? rc->analogJoystick->horizontal() : 0.0f;
+    if (rc->state == 1 && rc->carCont && rc->carCont->myRigbody) {
+      flight.car.add(stick, rc->carCont->myRigbody->velocity().x, dt);
+    } else if (rc->state == 2) {
+      flight.aim += dt;
+    } else if (rc->state == 3 && rc->manCont && rc->manCont->torso) {
+      const glm::vec3 p = rc->manCont->torso->position();
+      if (!flight.thrown) {
+        flight.thrown = true;
+        flight.from = p;
+      }
+      // forwards is towards -z
+      flight.reach = std::max(flight.reach, flight.from.z - p.z);
+      flight.peak = std::max(flight.peak, p.y - flight.from.y);
+      flight.side = std::max(flight.side, std::abs(p.x - flight.from.x));
+      if (auto* body = rc->manCont->torso->getComponent<engine::Rigidbody>()) flight.air.add(stick, body->velocity().x, dt);
+    }
+  }
+  void sceneReady(engine::Scene&) override {
+    flight = {};
+    rc_ = {};
+  }
+
+ private:
+  engine::Runtime& rt_;
+  engine::Ref<roundController> rc_;
+};
+
 ThrowMet metInFlight(const roundController& gm) {
   ThrowMet m;
   auto& sc = gm.scene();
@@ -46,12 +120,19 @@ ThrowMet metInFlight(const roundController& gm) {
     m.jetpack = col->jetPackOn;
     m.rocket = col->gotRocket;
     m.webs = col->webStop;
+    m.coinGold = col->goldCoins;
+  }
+  if (gm.manCont) {
+    m.throwSpeed = gm.manCont->CarSpeed;
+    m.angle = gm.manCont->throwAngle;
   }
   return m;
 }
 
 GameReport::GameReport(engine::Runtime& rt, uint64_t seed) : rt_(rt), seed_(seed) {
   listen();
+  watch_ = rt_.system<FlightWatch>();
+  if (!watch_) watch_ = &rt_.addSystem(std::make_unique<FlightWatch>(rt_));
   tutorialsBefore_ = tutorialManager::lastRun(rt_).serial;
   sceneSub_ = rt_.subscribeSceneLoaded([this](engine::Scene& s) {
     if (!games_.empty()) endGame();
@@ -93,7 +174,16 @@ void GameReport::summed(const roundController& rc, const ThrowRecord* wall, cons
   auto& g = games_.back();
   if (wall) g.throws.push_back(*wall);
   if (bowl) g.bowls.push_back(*bowl);
-  g.met.push_back(metInFlight(rc));
+  ThrowMet m = metInFlight(rc);
+  auto& f = watch_->flight;
+  m.aimTime = f.aim;
+  m.reach = f.reach;
+  m.peak = f.peak;
+  m.side = f.side;
+  m.carSteer = f.car.slope();
+  m.airSteer = f.air.slope();
+  f = {};
+  g.met.push_back(m);
 }
 
 void GameReport::over(const GameOverRecord& r) {
@@ -158,6 +248,15 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
     t["rocket"] = m.rocket;
     t["webs"] = m.webs;
     t["lives"] = m.lives;
+    t["coinGold"] = m.coinGold;
+    t["throwSpeed"] = rounded(m.throwSpeed, 0.001);
+    t["angle"] = rounded(m.angle, 0.001);
+    t["aimTime"] = rounded(m.aimTime, 0.001);
+    t["reach"] = rounded(m.reach, 0.001);
+    t["peak"] = rounded(m.peak, 0.001);
+    t["side"] = rounded(m.side, 0.001);
+    t["carSteer"] = rounded(m.carSteer, 0.001);
+    t["airSteer"] = rounded(m.airSteer, 0.001);
     throws.push_back(t);
     coins += m.coins;
     jetpacks += m.jetpack ? 1 : 0;
@@ -166,6 +265,7 @@ nlohmann::ordered_json GameReport::gameJson(const Game& g) const {
     lives += m.lives;
   }
   j["throws"] = throws;
+  j["attempts"] = static_cast<int>(g.throwCount());
   // the game's flights together: jetpacks and rockets count the flights they fired in
   j["met"] = {{"coins", coins}, {"jetpacks", jetpacks}, {"rockets", rockets}, {"webs", webs}, {"lives", lives}};
   const int lastTotal = !g.bowls.empty() ? g.bowls.back().totalScore : g.throws.empty() ? 0 : g.throws.back().totalScore;

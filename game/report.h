@@ -24,15 +24,29 @@ namespace game {
 // What the hero met in one flight, read when the throw is summed up (the body
 // and its handler are still there then, and the round's pick-ups are laid
 // out afresh only afterwards): coins taken (a coin the magnet pulled in
-// counts too), whether a jetpack or a rocket fired, web catches, extra lives.
+// counts too), whether a jetpack or a rocket fired, web catches, extra lives;
+// and what a balance run compares the perks by: the gold the coins were
+// worth, the speed and angle the hero was thrown with, and, watched every
+// physics step, how long the aim lasted, how far, high and wide the hero
+// went from where it was thrown, and how hard the stick steered the car on
+// the track and the hero in the air (the change of sideways speed per
+// second and unit of stick, from a least-squares fit over the steps the
+// stick was off centre; collisions are left out).
 struct ThrowMet {
   int coins = 0;
   bool jetpack = false;
   bool rocket = false;
   int webs = 0;
   int lives = 0;
+  int coinGold = 0;
+  float throwSpeed = 0, angle = 0;
+  double aimTime = 0;
+  float reach = 0, peak = 0, side = 0;
+  double carSteer = 0, airSteer = 0;
 };
 ThrowMet metInFlight(const roundController& rc);
+
+class FlightWatch;
 
 class GameReport {
  public:
@@ -83,6 +97,7 @@ class GameReport {
   int menuSub_ = 0;
   int sceneSub_ = 0;
   std::vector<int> subs_;  // round event tokens
+  FlightWatch* watch_ = nullptr;  // the runtime's: it outlives the report
   int tutorialsBefore_ = 0;  // tutorials started in this process before this run
 };
 

@@ -417,9 +417,18 @@ STYLES = {"Werewolf": werewolf, "Medusa": medusa, "Minotaur": minotaur, "Asimo":
 # The rag doll
 
 
+# What the menu's texts promise of two bodies: the Minotaur's muscles weigh
+# half as much again in every part, and the Scarecrow's straw bones bounce
+# (the bounciness of every collider of its body; the engine averages it with
+# what the hero hits). No perk flag stands for either: they are the bodies.
+BODY_MASS = {"Minotaur": 1.5}
+BODY_BOUNCE = {"Scarecrow": 0.8}
+
+
 def ragdoll(name, man_collisions):
     look, vis = STYLES[name]()
-    m = L.HERO_MASSES
+    m = [round(x * BODY_MASS.get(name, 1.0), 4) for x in L.HERO_MASSES]
+    bounce = BODY_BOUNCE.get(name)
 
     def body(part_name, pos, mass, colliders, joint=None, extra=()):
         comps = [comp("Rigidbody", mass=mass, drag=L.HERO_DRAG, angularDrag=L.HERO_ANGULAR_DRAG,
@@ -436,16 +445,24 @@ def ragdoll(name, man_collisions):
                     swingSpan1=swing, swingSpan2=swing, twistSpan=twist)
 
     fr = L.HERO_FRICTION
-    pelvis = body("Pelvis", PELVIS, m[0], [box_collider([0.72, 0.36, 0.44], friction=fr, bounciness=0.1)],
+
+    def capsule(radius, height, center=None):
+        c = capsule_collider(radius, height, center=center, friction=fr)
+        if bounce is not None:
+            c["bounciness"] = bounce
+        return c
+    pelvis = body("Pelvis", PELVIS, m[0], [box_collider([0.72, 0.36, 0.44], friction=fr, bounciness=bounce or 0.1)],
                   cone([0, 0.2, 0], 25, 15))
-    torso = body("Torso", TORSO, m[1], [box_collider([0.8, 0.8, 0.48], friction=fr, bounciness=0.1)],
+    torso = body("Torso", TORSO, m[1], [box_collider([0.8, 0.8, 0.48], friction=fr, bounciness=bounce or 0.1)],
                  extra=[man_collisions])
-    head = body("Head", HEAD, m[2], [sphere_collider(HEAD_R, friction=fr, bounciness=0.15)],
+    head = body("Head", HEAD, m[2], [sphere_collider(HEAD_R, friction=fr, bounciness=bounce or 0.15)],
                 cone([0, -0.32, 0], 35, 40))
-    arm_l = body("ArmL", ARM_L, m[3], [capsule_collider(0.13, 0.84, friction=fr)], cone([0, 0.4, 0], 80, 30))
-    arm_r = body("ArmR", ARM_R, m[4], [capsule_collider(0.13, 0.84, friction=fr)], cone([0, 0.4, 0], 80, 30))
-    legs = body("Legs", LEGS, m[5], [capsule_collider(0.14, 0.9, center=[-0.18, 0, 0], friction=fr),
-                                     capsule_collider(0.14, 0.9, center=[0.18, 0, 0], friction=fr)],
+    arm_l = body("ArmL", ARM_L, m[3], [capsule(0.13, 0.84)],
+                 cone([0, 0.4, 0], 80, 30))
+    arm_r = body("ArmR", ARM_R, m[4], [capsule(0.13, 0.84)],
+                 cone([0, 0.4, 0], 80, 30))
+    legs = body("Legs", LEGS, m[5], [capsule(0.14, 0.9, center=[-0.18, 0, 0]),
+                                     capsule(0.14, 0.9, center=[0.18, 0, 0])],
                 comp("HingeJoint", connectedBody="#pelvis", anchor=[0, 0.5, 0], axis=[1, 0, 0], lowLimit=-70,
                      highLimit=75))
     root = Obj(name, children=[pelvis, torso, head, arm_l, arm_r, legs])
