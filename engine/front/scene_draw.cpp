@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/media/mesh_filter.h"
 #include "engine/media/render.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -94,8 +95,14 @@ void gatherScene(Runtime& rt, Renderer3D& r, const ViewSetup& view) {
     for (const auto& root : rt.scene().roots()) walkAll(*root, expect);
   }
   r.beginFrame(view, light, env);
-  for (auto& [o, m] : meshes)
+  for (auto& [o, m] : meshes) {
+    // A mesh given as data shows in place of the renderer's primitive.
+    if (auto* mf = o->getComponent<MeshFilter>(); mf && alive(*mf)) {
+      r.submit(mf->sharedMesh(), o->localToWorld(), m->material, m->receiveShadows);
+      continue;
+    }
     r.submit(m->mesh, o->localToWorld(), m->material, m->roundness, m->castShadows, m->receiveShadows, m);
+  }
 }
 
 // --- particles ---
