@@ -1,9 +1,10 @@
 #pragma once
 // Meshes a scene gives as data (MeshFilter) rather than as a primitive:
 // each is uploaded once and again whenever its revision moves, and drawn
-// after the opaque primitives with the same mesh shader. They cast no
-// shadow (the shadow map holds primitives only) but receive one, and draw
-// as opaque whatever their material's alpha. Private to engine/front.
+// after the opaque primitives with the same mesh shader. They receive
+// shadows; the shadow map holds primitives only, so the scene's reader has
+// the renderer's primitive cast the shadow, drawn to no pixel. They draw as
+// opaque whatever their material's alpha. Private to engine/front.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

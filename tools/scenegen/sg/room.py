@@ -255,8 +255,11 @@ def shade(y):
         mesh("Cone", LAMP_SHADE, emissive="#5c4216", pattern="Stripes", pattern_colour="#e9c46a",
              pattern_scale=0.6),
         comp("MeshFilter", mesh=shell)])
+    # The bulb lights the lining, not the sun: it takes no shadow.
+    lining = mesh("Cone", "#fff1c9", emissive="#8a6a2a", shadows=False)
+    lining["receiveShadows"] = False
     o.add(Obj("ShadeLining", scale=[0.97, 0.99, 0.97], components=[
-        mesh("Cone", "#fff1c9", emissive="#8a6a2a", shadows=False),
+        lining,
         comp("MeshFilter", mesh=shell),
         comp("ReverseNormals")]))
     return o
