@@ -159,8 +159,9 @@ TEST(EffectsHelpers, ReverseNormalsTurnsTheMeshInsideOutAndGivesItToTheCollider)
   EXPECT_GT(mesh->revision, before.revision);
   EXPECT_EQ(s.find("Shell").component<MeshCollider>().mesh(), mesh);
 
-  // No mesh: nothing to turn. A mesh without a collider is turned all the same.
-  EXPECT_NE(s.find("Unfiltered").getComponent<BoxCollider>(), nullptr);
+  // No mesh: nothing to turn, and nothing goes wrong. A mesh without a
+  // collider is turned all the same.
+  EXPECT_EQ(rt.errorsCaught(), 0);
   auto lone = s.find("Uncollided").component<MeshFilter>().sharedMesh();
   EXPECT_EQ(lone->normals[0], glm::vec3(0, -1, 0));
   EXPECT_EQ(lone->subMeshes[0], (std::vector<uint32_t>{2, 0, 1}));
