@@ -32,6 +32,7 @@ void Renderer3D::draw(GLuint target) {
   glFlush();
   d.beginView(f, target);
   d.drawOpaque(f);
+  d.drawCustomMeshes(f);
   d.drawSky(f);
   d.drawTransparent(f);
   d.drawParticles(f);
@@ -264,6 +265,7 @@ void Renderer3D::beginFrame(const ViewSetup& view, const LightSetup& light, cons
   impl_->env = env;
   for (auto& v : impl_->items) v.clear();
   impl_->billboards.clear();
+  impl_->custom.items.clear();
   stats_ = {};
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/front/gl_util.h"
 #include "engine/media/render.h"
+#include "engine/scene/mesh.h"
 
 namespace engine::front {
 
@@ -82,6 +83,9 @@ class Renderer3D {
   void submit(MeshKind kind, const glm::mat4& world, const Material& m, float roundness, bool castShadows,
               bool receiveShadows, const void* key = nullptr);
   void submit(const Billboard& b);
+  // A mesh given as data, drawn with the material in place of a primitive
+  // (custom_meshes.cpp).
+  void submit(std::shared_ptr<const Mesh> mesh, const glm::mat4& world, const Material& m, bool receiveShadows);
   // A look the scene holds but may not show yet (an inactive object's): its
   // shaders are made before it shows, so that it shows without a stall.
   void expect(MeshKind kind, const Material& m);

@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/front/custom_meshes.h"
 #include "engine/front/gl_util.h"
 #include "engine/front/mesh_gen.h"
 #include "engine/front/occlusion.h"
@@ -204,6 +205,7 @@ struct Renderer3D::Impl {
   void drawShadowMap(FrameState& f);
   void beginView(FrameState& f, GLuint target);
   void drawOpaque(FrameState& f);
+  void drawCustomMeshes(FrameState& f);  // custom_meshes.cpp
   void drawSky(FrameState& f);
   void drawTransparent(FrameState& f);
   void drawParticles(FrameState& f);
@@ -242,6 +244,7 @@ struct Renderer3D::Impl {
   EnvironmentSetup env;
   std::array<std::vector<render3d::Sortable>, kKinds> items;
   std::vector<Billboard> billboards;
+  CustomMeshes custom;  // the scene's meshes given as data
   OcclusionMap occlusion;
   std::vector<float> skyVerts;
 

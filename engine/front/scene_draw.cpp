@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/media/mesh_filter.h"
 #include "engine/media/render.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -94,8 +95,21 @@ void gatherScene(Runtime& rt, Renderer3D& r, const ViewSetup& view) {
     for (const auto& root : rt.scene().roots()) walkAll(*root, expect);
   }
   r.beginFrame(view, light, env);
-  for (auto& [o, m] : meshes)
+  for (auto& [o, m] : meshes) {
+    // A mesh given as data shows in place of the renderer's primitive.
+    if (auto* mf = o->getComponent<MeshFilter>(); mf && alive(*mf)) {
+      r.submit(mf->sharedMesh(), o->localToWorld(), m->material, m->receiveShadows);
+      // The shadow map holds primitives only: the renderer's own, drawn to
+      // no pixel (fully transparent), casts the shadow in its place.
+      if (m->castShadows) {
+        Material shadowOnly = m->material;
+        shadowOnly.color.a = 0;
+        r.submit(m->mesh, o->localToWorld(), shadowOnly, m->roundness, true, false, m);
+      }
+      continue;
+    }
     r.submit(m->mesh, o->localToWorld(), m->material, m->roundness, m->castShadows, m->receiveShadows, m);
+  }
 }
 
 // --- particles ---

@@ -1,6 +1,7 @@
 // Cameras, effects, sound, video and the 3D view's parts as scene files and
 // bindings see them.
 #include "engine/media/media.h"
+#include "engine/media/mesh_filter.h"
 #include "engine/media/render.h"
 #include "engine/scene/registry.h"
 
@@ -102,6 +103,7 @@ void registerMediaComponents(Registry& r) {
       .field("material", &MeshRenderer::material)
       .field("castShadows", &MeshRenderer::castShadows)
       .field("receiveShadows", &MeshRenderer::receiveShadows);
+  r.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
   r.add<Light>("Light")
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)

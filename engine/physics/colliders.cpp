@@ -2,6 +2,8 @@
 // on its own as a static.
 #include "engine/physics/world_internal.h"
 
+#include "engine/data/log.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,8 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const ShapeKey& k
       if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
       return std::make_unique<btCapsuleShape>(r, cylinder);
     }
+    case ShapeKind::Mesh:
+      return makeMeshShape(static_cast<const MeshCollider&>(c).mesh().get(), s);
   }
   return std::make_unique<btSphereShape>(0.5f);
 }
@@ -62,6 +66,14 @@ void PhysicsWorld::Impl::destroyCollider(ColliderHandle& c) {
 
 void PhysicsWorld::Impl::reassign(ColliderHandle& c) {
   Rigidbody* rb = findOwner(*c.comp);
+  const bool mesh = c.comp->shape() == ShapeKind::Mesh;
+  if (mesh && (rb || c.comp->isTrigger)) {
+    if (!c.warned)
+      Log::warning("mesh collider on " + c.comp->gameObject().path() + " is static and solid only" +
+                   (rb ? ": it stays where its object is and no body carries it" : ": isTrigger is ignored"));
+    c.warned = true;
+    rb = nullptr;
+  }
   BodyHandle* h = rb ? rb->handle() : nullptr;
   Attach want = Attach::Static;
   if (rb) want = (h && h->registered) ? Attach::Body : Attach::Dormant;
@@ -70,7 +82,7 @@ void PhysicsWorld::Impl::reassign(ColliderHandle& c) {
   detach(c);
   // Read here rather than at onEnable: code that adds a collider sets its
   // fields after addComponent has switched it on.
-  c.trigger = c.comp->isTrigger;
+  c.trigger = c.comp->isTrigger && !mesh;
   c.attach = want;
   c.owner = h;
   if (want == Attach::Body) {

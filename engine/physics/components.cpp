@@ -245,6 +245,7 @@ void registerPhysicsComponents(Registry& r) {
       .field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height)
       .field("direction", &CapsuleCollider::direction);
+  colliderFields(r.add<MeshCollider>("MeshCollider"));
   jointFields(r.add<ConeTwistJoint>("ConeTwistJoint"))
       .field("swingAxis", &ConeTwistJoint::swingAxis)
       .field("swingSpan1", &ConeTwistJoint::swingSpan1)

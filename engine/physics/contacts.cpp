@@ -54,6 +54,7 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   const float apart = (tb.getOrigin() - ta.getOrigin()).length();
   if (apart > a.bound + b.bound + kOverlapSlack) return false;
   if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
+  if (!a.shape->isConvex() || !b.shape->isConvex()) return meshOverlaps(*a.shape, ta, *b.shape, tb);
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
   const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
   btGjkEpaSolver2::sResults r;

@@ -70,6 +70,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/host.h"
+#include "engine/scene/mesh.h"
 
 namespace engine {
 
@@ -157,6 +158,25 @@ class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
   float height = 2.0f;
   int direction = 1;  // 0 x, 1 y, 2 z
   ShapeKind shape() const override { return ShapeKind::Capsule; }
+};
+
+// A static triangle mesh, scaled by the transform: the ground or a shell that
+// no box fits. Bullet's triangles collide from either side, so a mesh turned
+// inside out still holds what lands on it. Static only: under a body it
+// stays a static collider where its object is (one warning); never a
+// trigger (isTrigger is ignored, with the same warning).
+class MeshCollider : public Behaviour<MeshCollider, Collider> {
+ public:
+  ShapeKind shape() const override { return ShapeKind::Mesh; }
+  // The mesh given, or else the one its object's MeshFilter holds; null if
+  // neither (then it meets nothing).
+  std::shared_ptr<Mesh> mesh() const;
+  // Gives the collider a mesh, or the same one again after an edit: the
+  // shape is made anew before the next step. Contacts it had go on.
+  void setSharedMesh(std::shared_ptr<Mesh> m);
+
+ private:
+  Fresh<std::shared_ptr<Mesh>> shared_;
 };
 
 // Joints connect this object's body to `connectedBody` (none: to the world);

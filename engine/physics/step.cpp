@@ -149,7 +149,8 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   c.posePending = true;
   c.poseScale = scale;
   if (!(k == c.key)) {
-    if (c.comp->shape() != ShapeKind::Capsule && c.key.dims.w == k.dims.w) {
+    const ShapeKind kind = c.comp->shape();
+    if (kind != ShapeKind::Capsule && kind != ShapeKind::Mesh && c.key.dims.w == k.dims.w) {
       // Scaled by a tween every frame (the webs, a coin's punch): resized in
       // place, which Bullet's algorithms read afresh each step.
       c.key = k;

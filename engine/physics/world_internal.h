@@ -99,11 +99,13 @@ struct ShapeKey {
   glm::vec4 dims{0};
   glm::vec3 scale{0};
   glm::vec3 center{0};  // not part of the shape, but of where it sits in its body
+  const void* mesh = nullptr;  // a mesh collider's mesh and its revision
+  uint64_t revision = 0;
   // The scale is read back from a world matrix, and turning an object moves
   // it in the last bits: that is no new size (a spinning pick-up would be
   // resized every step).
   bool operator==(const ShapeKey& o) const {
-    if (dims != o.dims || center != o.center) return false;
+    if (dims != o.dims || center != o.center || mesh != o.mesh || revision != o.revision) return false;
     for (int i = 0; i < 3; ++i)
       if (std::abs(scale[i] - o.scale[i]) > 1e-5f * std::max(std::abs(scale[i]), std::abs(o.scale[i]))) return false;
     return true;
@@ -120,6 +122,13 @@ inline ShapeKey shapeKeyOf(const Collider& c, const glm::vec3& scale) {
     case ShapeKind::Capsule: {
       const auto& cap = static_cast<const CapsuleCollider&>(c);
       k.dims = glm::vec4(cap.radius, cap.height, static_cast<float>(cap.direction), 2);
+      break;
+    }
+    case ShapeKind::Mesh: {
+      const std::shared_ptr<Mesh> m = static_cast<const MeshCollider&>(c).mesh();
+      k.dims = glm::vec4(0, 0, 0, 3);
+      k.mesh = m.get();
+      k.revision = m ? m->revision : 0;
       break;
     }
   }
@@ -140,6 +149,12 @@ inline void sizeBox(btBoxShape& box, const glm::vec3& half) {
 inline float sphereRadius(const ShapeKey& k) {
   return std::max(std::abs(k.dims.x) * std::max({k.scale.x, k.scale.y, k.scale.z}), kMinSize);
 }
+
+// A triangle mesh shape of a mesh collider, scaled (mesh_collider.cpp).
+std::unique_ptr<btCollisionShape> makeMeshShape(const Mesh* mesh, const glm::vec3& scale);
+// Whether a convex shape and a triangle mesh overlap (a body's trigger
+// passing a mesh ground); false when neither is a mesh.
+bool meshOverlaps(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb);
 
 inline Rigidbody* findOwner(const Collider& c) {
   for (GameObject* o = &c.gameObject(); o; o = o->parent())
@@ -182,6 +197,7 @@ struct ColliderHandle {
   // step: most moving statics (spinning pick-ups) have nothing near them.
   bool posePending = false;
   glm::vec3 poseScale{1};
+  bool warned = false;  // a mesh collider under a body, or set as a trigger
   ~ColliderHandle();
 };
 
@@ -362,6 +378,7 @@ struct PhysicsWorld::Impl {
   void detach(ColliderHandle& c);
   void makeStatic(ColliderHandle& c);
   void ensureShape(ColliderHandle& c);
+  void remesh(ColliderHandle& c);  // mesh_collider.cpp
 
   // --- joints.cpp ---
   void registerJoint(JointHandle& j);

@@ -8,7 +8,7 @@ class GameObject;
 class Collider;
 class Rigidbody;
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
 struct Contact {
   GameObject* other = nullptr;        // the other collider's object (name, tag)

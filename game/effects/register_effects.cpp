@@ -4,8 +4,11 @@
 #include "game/effects/activate_puff.h"
 #include "game/effects/generic_move.h"
 #include "game/effects/generic_turn.h"
+#include "game/effects/particle_helpers.h"
+#include "game/effects/reverse_normals.h"
 #include "game/effects/screen_effect.h"
 #include "game/effects/showcase_movement.h"
+#include "game/effects/sound_controls.h"
 
 namespace game {
 
@@ -58,6 +61,29 @@ void registerEffectsComponents(engine::Registry& r) {
       .field("timeToActivate", &ActivatePuff::timeToActivate)
       .op("playEffect", &ActivatePuff::playEffect)
       .op("hideME", &ActivatePuff::hideME);
+
+  r.add<MuteButtonHandler>("MuteButtonHandler")
+      .field("unmuteImage", &MuteButtonHandler::unmuteImage)
+      .field("muteImage", &MuteButtonHandler::muteImage)
+      .field("isMuted", &MuteButtonHandler::isMuted)
+      .op("OnMuteButtonPressed", &MuteButtonHandler::OnMuteButtonPressed)
+      .op("ChangeMuteState", &MuteButtonHandler::ChangeMuteState);
+  r.add<MuteToggleHandler>("MuteToggleHandler").field("toggle", &MuteToggleHandler::toggle);
+  r.add<VolumeInputHandler>("VolumeInputHandler").field("slider", &VolumeInputHandler::slider);
+
+  r.add<makePE>("makePE");
+  r.add<randomParticleRotation>("randomParticleRotation")
+      .field("x", &randomParticleRotation::x)
+      .field("y", &randomParticleRotation::y)
+      .field("z", &randomParticleRotation::z);
+  r.add<rotation>("rotation")
+      .field("xRotation", &rotation::xRotation)
+      .field("yRotation", &rotation::yRotation)
+      .field("zRotation", &rotation::zRotation)
+      .op("rotate", &rotation::rotate)
+      .op("clickOn", &rotation::clickOn)
+      .op("clickOff", &rotation::clickOff);
+  r.add<ReverseNormals>("ReverseNormals");
 }
 
 }  // namespace game

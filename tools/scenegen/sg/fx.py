@@ -68,7 +68,10 @@ def hero_effects(cam3_pos):
     # viewing direction.
     speed = Obj("Speedlines", pos=[cam3_pos[0], cam3_pos[1], cam3_pos[2] + 6], components=[
         particles("SpeedLines", loop=True, play_on_awake=True, rate=40, burst=0, lifetime=0.4, speed=30, size=0.08,
-                  start=("#ffffff", 0.7), end=("#ffffff", 0.0), world=False)])
+                  start=("#ffffff", 0.7), end=("#ffffff", 0.0), world=False),
+        # A fresh turn about the view axis at every throw: the streaks never
+        # come in the same pattern twice.
+        comp("randomParticleRotation", x=False, y=False, z=True)])
     return [nozzle, rocket, side, speed]
 
 

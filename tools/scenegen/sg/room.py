@@ -5,7 +5,9 @@ slightly larger trigger box: the trigger plays the contact sound a moment
 before the solid box stops the body (both are read by the hero's impact
 handling, which tells them apart by the object's name).
 """
-from .core import Obj, comp, part, box_collider, mesh, rgb, cyl_between
+import math
+
+from .core import Obj, comp, part, box_collider, mesh, rgb, cyl_between, r4
 from . import game as G, layout as L
 
 WOOD_FLOOR = "#b07a48"
@@ -208,6 +210,26 @@ def sofa():
     return s
 
 
+def frustum_mesh(bottom_radius, top_radius, segments=28):
+    """An open frustum, unit height (y -0.5..0.5), no caps, normals outward:
+    a lamp shade's shell as mesh data (the Cone primitive is closed below)."""
+    vertices, normals, triangles = [], [], []
+    slope = bottom_radius - top_radius  # outward normals tilt up by this much per unit height
+    for i in range(segments + 1):
+        a = 2 * math.pi * i / segments
+        c, s_ = math.cos(a), math.sin(a)
+        n = [c, slope, s_]
+        ln = math.sqrt(sum(v * v for v in n))
+        n = [r4(v / ln) for v in n]
+        vertices += [[r4(bottom_radius * c), -0.5, r4(bottom_radius * s_)], [r4(top_radius * c), 0.5, r4(top_radius * s_)]]
+        normals += [n, n]
+    for i in range(segments):
+        b0, t0, b1, t1 = 2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3
+        # Counter-clockwise seen from outside.
+        triangles += [b0, t0, b1, b1, t0, t1]
+    return {"vertices": vertices, "normals": normals, "subMeshes": [triangles]}
+
+
 def lamp():
     """A floor lamp at the left edge of the flight, near the second row of coins."""
     x, z = 12.0, -72.0
@@ -218,16 +240,52 @@ def lamp():
                trigger_size=[12.2, pole_h + 8, 12.2], trigger_center=[0, 3.5, 0],
                visuals=[part("Base", "Cylinder", [0, -pole_h / 2 + 0.5, 0], [8, 0.5, 8], "#2d2d2d", shine=0.8),
                         part("Pole", "Cylinder", [0, 0, 0], [0.9, pole_h / 2, 0.9], "#c9a227", shine=0.9),
-                        part("Shade", "Cone", [0, shade_y - pole_h / 2, 0], [12, 9, 12], LAMP_SHADE,
-                             emissive="#5c4216", pattern="Stripes", pattern_colour="#e9c46a", pattern_scale=0.6),
+                        shade(shade_y - pole_h / 2),
                         part("Bulb", "Sphere", [0, shade_y - pole_h / 2 - 3, 0], [3, 3, 3], "#fff8dc",
                              emissive="#ffe8a3", shadows=False)])
     return o
 
 
+def shade(y):
+    """The shade is an open shell: its outside, and a lining just inside it
+    that is the same shell turned inside out when the scene starts, so that
+    from below (a hero flying under the lamp) the inside shows, glowing."""
+    shell = frustum_mesh(0.5, 0.2)
+    o = Obj("Shade", pos=[0, y, 0], scale=[12, 9, 12], components=[
+        mesh("Cone", LAMP_SHADE, emissive="#5c4216", pattern="Stripes", pattern_colour="#e9c46a",
+             pattern_scale=0.6),
+        comp("MeshFilter", mesh=shell)])
+    # The bulb lights the lining, not the sun: it takes no shadow.
+    lining = mesh("Cone", "#fff1c9", emissive="#8a6a2a", shadows=False)
+    lining["receiveShadows"] = False
+    o.add(Obj("ShadeLining", scale=[0.97, 0.99, 0.97], components=[
+        lining,
+        comp("MeshFilter", mesh=shell),
+        comp("ReverseNormals")]))
+    return o
+
+
+def ceiling_fan(x, z):
+    """A fan under the ceiling over the sofa's side of the room, out of the
+    flight's way: its blades turn 2 degrees a step of its spin."""
+    hub_y = L.CEILING_Y - 4
+    fan = Obj("CeilingFan", pos=[x, hub_y, z])
+    fan.add(part("Rod", "Cylinder", [0, 2, 0], [0.5, 2, 0.5], "#c9a227", shine=0.9))
+    blades = Obj("Blades", components=[comp("rotation", xRotation=0, yRotation=2, zRotation=0)])
+    blades.add(part("Hub", "Cylinder", [0, 0, 0], [2.4, 0.6, 2.4], "#6b4f2a", shadows=False, shine=0.6))
+    for k in range(4):
+        a = k * 90
+        blades.add(Obj("BladeArm%d" % k, rot=[0, a, 0]).add(
+            part("Blade", "RoundedBox", [4.6, 0, 0], [7, 0.25, 1.8], "#8b5a2b", shadows=False, roundness=0.3,
+                 pattern="WoodGrain", pattern_colour="#6e4420", pattern_scale=0.8)))
+    fan.add(blades)
+    return fan
+
+
 def decoration():
     """Things to look at; none of them is in the hero's way."""
     d = Obj("Decoration")
+    d.add(ceiling_fan(62, -40))
     # a big round rug under the flight
     d.add(part("Rug", "Cylinder", [32, 0.06, -55], [80, 0.05, 80], "#3d5a80", shadows=False,
                pattern="Stripes", pattern_colour="#98c1d9", pattern_scale=0.15))
