@@ -68,10 +68,13 @@ TEST(EffectsHelpers, RandomParticleRotationAddsAFreshDrawOnTheChosenAxesAtEachAc
     SCOPED_TRACE(std::to_string(c.x) + std::to_string(c.y) + std::to_string(c.z));
     Runtime rt;
     Scene& s = rt.newEmptyScene();
-    // The draws the turns should be made of, from the seed the run uses.
-    Random::seed(99);
+    // The draws the turns should be made of: the looks' own generator, seeded
+    // from the run's seed, so that the game's own draws stay as they were.
+    Random::seed(99 ^ game::randomParticleRotation::kLooksSalt);
     std::vector<float> draws;
     for (int i = 0; i < 4; ++i) draws.push_back(Random::value());
+    Random::seed(99);
+    const float gameFirst = Random::value();
     Random::seed(99);
     GameObject& burst = s.createObject("PE_Burst");
     burst.setActive(false);
@@ -92,6 +95,7 @@ TEST(EffectsHelpers, RandomParticleRotationAddsAFreshDrawOnTheChosenAxesAtEachAc
       EXPECT_LT(c.y ? e.y : e.z, 360.0f);
       burst.setActive(false);
     }
+    EXPECT_EQ(Random::value(), gameFirst) << "a turned effect moved the game's random sequence";
   }
 }
 
