@@ -30,6 +30,16 @@ LocalizationParse parseLocalizationData(std::string_view text, const std::string
   } catch (const nlohmann::json::parse_error& e) {
     out.error = file + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": not JSON (" + e.what() + ")";
     return out;
+  } catch (const nlohmann::json::exception& e) {
+    // A number out of range ("1e400") comes without a byte; the message
+    // quotes the number, which is found in the text.
+    const std::string what = e.what();
+    const size_t open = what.find('\''), close = what.rfind('\'');
+    const size_t at = open != std::string::npos && close > open ? text.find(what.substr(open + 1, close - open - 1))
+                                                                : std::string_view::npos;
+    out.error = file + ": " + (at != std::string_view::npos ? placeOf(text, at) + ": " : std::string()) + "not JSON (" +
+                what + ")";
+    return out;
   }
   auto fail = [&](const std::string& path, const std::string& what) {
     out.items.clear();

@@ -76,6 +76,7 @@ TEST_F(Localization, BrokenFilesNameTheFileAndThePlace) {
     size_t keptItems;
   } cases[] = {
       {R"({"items": [{"key": "a", "value": "A"}, )", "line 1", 0},
+      {"{\"items\": [\n  {\"key\": \"a\", \"value\": 1e400}]}", ": line 2, column 25: not JSON", 0},
       {"[1, 2]", ": /: ", 0},
       {R"({"entries": []})", ": /items: missing", 0},
       {R"({"items": {"key": "a"}})", ": /items: ", 0},

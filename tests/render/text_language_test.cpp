@@ -10,7 +10,12 @@
 
 #include "engine/front/font.h"
 #include "engine/front/text_layout.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene.h"
+#include "game/register.h"
+#include "game/text/localised_text_manager.h"
 #include "render/render_support.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 using namespace render_support;
@@ -85,4 +90,43 @@ TEST(MenuTextGlyphs, AJapaneseLabelDrawsItsGlyphsNotTheStandIn) {
   int differ = 0;
   for (size_t i = 0; i < japanese.rgba.size(); ++i) differ += std::abs(japanese.rgba[i] - standIn.rgba[i]) > 40;
   EXPECT_GT(differ, 1000);
+}
+
+// Every box of the menu holds its text in each language: laid out as the
+// front end lays it out, a line that does not wrap is no wider than its box
+// and a wrapped text no taller (longer German and French words, Japanese
+// without spaces).
+TEST(MenuTextGlyphs, EachLanguagesTextsFitTheirBoxes) {
+  game::registerGameComponents();
+  testsupport::TempDir data;
+  RuntimeConfig cfg;
+  cfg.assetDir = TOYLAUNCH_ASSET_DIR;
+  cfg.dataDir = data.path();
+  cfg.screenWidth = 1080;
+  cfg.screenHeight = 1920;
+  Runtime rt(cfg);
+  rt.loadSceneFile(std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "scenes" / "main_menu.json");
+  auto* texts = rt.scene().find("MainMenuManager").getComponent<game::LocalisedTextManager>();
+  ASSERT_NE(texts, nullptr);
+  front::FontAtlas font;
+  const float unit = rt.ui().scaleFactor();
+  for (int lang = 0; lang < game::LocalisedTextManager::kLanguages; ++lang) {
+    texts->load(lang);
+    for (const auto& box : texts->AllTextBox) {
+      if (!box) continue;
+      const Text& t = *box;
+      const ScreenRect r = rt.ui().screenRect(t.gameObject());
+      const glm::vec2 size = r.max - r.min;
+      front::TextStyle ts;
+      ts.sizePx = t.fontSize * unit;
+      ts.align = t.alignment;
+      ts.bold = t.bold;
+      ts.wrap = t.wrap;
+      const front::TextBlock b = front::layoutText(font, textRuns(t), ts, size);
+      const std::string where = std::string(game::LocalisedTextManager::code(lang)) + " " + t.gameObject().path() +
+                                " \"" + t.text + "\"";
+      EXPECT_LE(b.extent.x, size.x + 1) << where << " is wider than its box";
+      EXPECT_LE(b.extent.y, size.y * 1.05f + 1) << where << " is taller than its box (" << b.lines << " lines)";
+    }
+  }
 }

@@ -112,14 +112,14 @@ def button_comp(on_click, key=None):
 
 
 def icon_button(name, icon, caption, pos, anchor, on_click=(), size=170, colour="button_round", tint=ORANGE,
-                active=True):
+                active=True, caption_size=34):
     """A round button with an icon and a short caption under it."""
     b = ui(name, anchor=anchor, pos=pos, size=(size, size), active=active,
            comps=[image(tint, picture=colour), comp("Button", onClick=list(on_click))])
     b.add(ui("Icon", size=(size * 0.6, size * 0.6), comps=[image("#ffffff", picture=icon, raycast=False)]))
     if caption:
         b.add(ui("Caption", pos=(0, -size / 2 - 30), size=(size + 90, 50),
-                 comps=[text(caption, 34, CREAM, bold=True, wrap=False)]))
+                 comps=[text(caption, caption_size, CREAM, bold=True, wrap=False)]))
     return b
 
 
@@ -184,7 +184,7 @@ def main_screen(o):
     badge.add(icon("Icon", "car", (-110, 0), 96))
     badge.add(ui("txtPlayerCarsMain", pos=(10, -4), size=(120, 100), comps=[text("9", 64, CREAM, "Left", bold=True,
                                                                                  wrap=False)]))
-    badge.add(label("Caption", "CARS", 34, YELLOW, pos=(115, 0), box=(110, 60), bold=True))
+    badge.add(label("Caption", "CARS", 34, YELLOW, pos=(110, 0), box=(140, 60), bold=True))
     out.append(badge)
     bar = ui("buttonBG", pos=OUT["buttonBG"], size=(1040, 280), comps=[image("#ffffff", picture="panel_wood")])
     for i, (name, ic, cap, op, tint) in enumerate([
@@ -192,7 +192,9 @@ def main_screen(o):
             ("btnMarket", "cart", "MARKET", "ShowMarketMenu", YELLOW),
             ("btnVideo", "video", "FREE GOLD", "ShowPnlVide", GREEN),
             ("btnCredits", "info", "CREDITS", "ShowCreditsPanel", SKY)]):
-        bar.add(icon_button(name, ic, cap, (-375 + i * 250, 25), (0.5, 0.5), o(op), size=160, tint=tint))
+        # side by side, 250 apart: the longest caption of any language fits at 30
+        bar.add(icon_button(name, ic, cap, (-375 + i * 250, 25), (0.5, 0.5), o(op), size=160, tint=tint,
+                            caption_size=30))
     out.append(bar)
     return out
 
@@ -217,8 +219,9 @@ def carousel(o):
                comps=[image(ORANGE, picture="button_round"), button_comp(o(op), key)])
         b.add(ui("Icon", size=(96, 96), comps=[image("#ffffff", picture=pic, raycast=False)]))
         out.append(b)
-    out.append(btn("btnUnlock", "UNLOCK", (0, 192), size=(380, 150), picture="button_yellow", anchor=(0.5, 0),
-                   caption_colour=INK, icon="lock", text_size=50, on_click=o("showBuyPanel"), active=False))
+    # no lock icon: the whole width is the word's ("FREISCHALTEN")
+    out.append(btn("btnUnlock", "UNLOCK", (0, 192), size=(400, 150), picture="button_yellow", anchor=(0.5, 0),
+                   caption_colour=INK, text_size=42, on_click=o("showBuyPanel"), active=False))
     out.append(btn("btnPrevZone", "BACK", OUT["btnPrevZone"], size=(300, 150), picture="button_red", anchor=(0, 0),
                    text_size=54, on_click=o("decline"), active=False, key="back"))
     out.append(btn("btnNextZone", "SELECT", OUT["btnNextZone"], size=(300, 150), picture=NEXT_PICTURE,
