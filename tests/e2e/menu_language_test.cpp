@@ -19,7 +19,8 @@ namespace {
 std::map<std::string, std::string> boxTexts(const std::string& code) {
   std::ifstream in(std::string(TOYLAUNCH_ASSET_DIR) + "/text/menu_" + code + ".json");
   std::map<std::string, std::string> out;
-  for (const auto& e : nlohmann::json::parse(in).at("entries"))
+  const nlohmann::json file = nlohmann::json::parse(in);
+  for (const auto& e : file.at("entries"))
     if (e.contains("box")) out[e["box"].get<std::string>()] = e["text"].get<std::string>();
   return out;
 }
