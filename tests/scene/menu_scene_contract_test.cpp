@@ -6,10 +6,13 @@
 // yet), and live: started as scene 0 for a first and a later visit.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/data/prefs.h"
 #include "engine/media/clips.h"
@@ -276,6 +279,15 @@ TEST_F(MenuSceneFile, EveryTextBoxHasItsEntryInEachLanguageAndEveryEntryItsBox) 
     EXPECT_FALSE(game::LocalisedTextManager::readByIndex(static_cast<int>(i))) << i;
   }
   EXPECT_GT(boxes, 0);
+  // The English file, the translators' source, says what the game shows at
+  // the read-by-index entries the component sets itself.
+  std::ifstream in(std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "text" / "menu_en.json");
+  const nlohmann::json english = nlohmann::json::parse(in);
+  for (const auto& e : english.at("entries")) {
+    const int i = e.at("index").get<int>();
+    if (game::LocalisedTextManager::readByIndex(i))
+      EXPECT_EQ(e.at("text").get<std::string>(), texts->eng[static_cast<size_t>(i)]) << i;
+  }
   // The read-by-index texts (hints, names, descriptions) are translated too.
   for (int lang = 0; lang < game::LocalisedTextManager::kLanguages; ++lang)
     for (int i = 0; i < game::LocalisedTextManager::kEntries; ++i)
