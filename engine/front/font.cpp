@@ -103,6 +103,13 @@ int FontAtlas::pickFace(uint32_t cp, bool bold, int& glyphIndex) const {
   return -1;
 }
 
+int FontAtlas::faceFor(uint32_t cp, bool bold) const {
+  int index = 0;
+  const int f = pickFace(cp, bold, index);
+  if (f < 0) return -1;
+  return cp == ' ' || stbtt_FindGlyphIndex(&faces_[f]->info, static_cast<int>(cp)) != 0 ? f : -1;
+}
+
 bool FontAtlas::place(int w, int h, int& x, int& y) {
   if (shelfX_ + w > kAtlasSize) {
     shelfY_ += shelfH_ + 1;

@@ -37,6 +37,9 @@ class FontAtlas {
 
   bool ok() const;                  // at least the regular face was read
   const Glyph& glyph(uint32_t codepoint, bool bold);
+  // The face that draws a code point (0 regular, 1 bold, 2 Japanese), or -1
+  // when no face has it and glyph() would draw the stand-in '?'.
+  int faceFor(uint32_t codepoint, bool bold) const;
   // Extra advance between two glyphs of the same face, em units.
   float kerning(const Glyph& a, const Glyph& b) const;
   float ascent() const { return ascent_; }    // em units

@@ -149,6 +149,18 @@ void mainMenuManager::setLastLogin(const engine::LocalDateTime& t) {
   runtime().prefs().setString(PrefKeys::LastLogin, t.iso());
 }
 
+// The language the player picked, every time the menu starts: the stored
+// "Lang", English when it is absent or none of the five.
+static void showStoredLanguage(mainMenuManager& m) {
+  const std::string stored = GamePrefs(m.runtime().prefs(), PrefReader::MainMenu).getText(PrefKeys::Lang);
+  int lang = LocalisedTextManager::fromCode(stored);
+  if (lang < 0) {
+    engine::Log::warning("Lang \"" + stored + "\" is none of TR, EN, DE, FR, JP; the menu shows English");
+    lang = LocalisedTextManager::EN;
+  }
+  m.gameObject().component<LocalisedTextManager>().load(lang);
+}
+
 void mainMenuManager::start() {
   auto& rt = runtime();
   show(txtMoney, false);
@@ -180,6 +192,9 @@ void mainMenuManager::start() {
       "Not enough cars. Buy one for <color=#FFFF00>10.000 Gold</color>?";
   pnlNotEnoughMoney->child(1).component<engine::Text>().text =
       "Not enough <color=#FFFF00>Gold</color>. You can buy <color=#FFFF00>Gold</color> from Market.";
+  // The boxes in the stored language, after the texts written above, so
+  // that those show in it too.
+  showStoredLanguage(*this);
   rt.media().setGlobalVolume(GamePrefs(rt.prefs(), PrefReader::MainMenu).getText(PrefKeys::Sound) == "On" ? 1.f : 0.f);
   txtVersion->text = std::string("V") + TOYLAUNCH_VERSION;
   if (timesPlayed == 5 || timesPlayed == 10 || timesPlayed == 20) show(pnlRateUs, true);
@@ -791,6 +806,7 @@ void mainMenuManager::ToggleQuality() {
 
 static void setLang(mainMenuManager& m, const char* lang) {
   GamePrefs(m.runtime().prefs()).setText(PrefKeys::Lang, lang);
+  m.gameObject().component<LocalisedTextManager>().load(LocalisedTextManager::fromCode(lang));
   m.pnlLanguageSelect->setActive(false);
 }
 

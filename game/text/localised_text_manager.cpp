@@ -1,9 +1,15 @@
 #include "game/text/localised_text_manager.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 
-#include "engine/data/log.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/runtime.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/errors.h"
 
 namespace game {
 
@@ -66,29 +72,141 @@ const std::array<std::pair<int, const char*>, 52> kEnglish{{
     {89, "Constant jetpack fueld by Olive Oil!"},
 }};
 
+const char* const kCodes[LocalisedTextManager::kLanguages] = {"EN", "TR", "DE", "JP", "FR"};
+
+}  // namespace
+
+const char* LocalisedTextManager::code(int lang) {
+  return lang >= 0 && lang < kLanguages ? kCodes[lang] : "";
+}
+
+int LocalisedTextManager::fromCode(const std::string& c) {
+  for (int i = 0; i < kLanguages; ++i)
+    if (c == kCodes[i]) return i;
+  return -1;
+}
+
+std::vector<std::string>& LocalisedTextManager::table(int lang) {
+  return const_cast<std::vector<std::string>&>(std::as_const(*this).table(lang));
+}
+
+const std::vector<std::string>& LocalisedTextManager::table(int lang) const {
+  switch (lang) {
+    case TR: return tr;
+    case DE: return de;
+    case JP: return jp;
+    case FR: return fr;
+    default: return eng;
+  }
+}
+
+const std::string& LocalisedTextManager::file(int lang) const {
+  switch (lang) {
+    case TR: return trFile;
+    case DE: return deFile;
+    case JP: return jpFile;
+    case FR: return frFile;
+    default: return engFile;
+  }
+}
+
+void LocalisedTextManager::load(int lang) { fill(table(lang)); }
+
+namespace {
+
+// One table file into `table` and `boxes`; a ContentError names the file and
+// the JSON path of the first fault, and then the table keeps nothing of it.
+void readTableFile(const std::filesystem::path& file, std::vector<std::string>& table, std::vector<std::string>& boxes) {
+  if (!std::filesystem::is_regular_file(file)) throw engine::ContentError(file.string() + ": no such text table file");
+  const nlohmann::json j = engine::readJsonFile(file);
+  auto fail = [&](const std::string& path, const std::string& what) {
+    throw engine::ContentError(file.string() + ": " + path + ": " + what);
+  };
+  if (!j.is_object()) fail("/", "expected an object with \"entries\"");
+  const auto entries = j.find("entries");
+  if (entries == j.end() || !entries->is_array()) fail("/entries", "expected an array of entries");
+  std::vector<std::string> texts(LocalisedTextManager::kEntries), names(LocalisedTextManager::kEntries);
+  std::vector<bool> seen(LocalisedTextManager::kEntries, false);
+  for (size_t k = 0; k < entries->size(); ++k) {
+    const auto& e = (*entries)[k];
+    const std::string at = "/entries/" + std::to_string(k);
+    if (!e.is_object()) fail(at, "expected an object with \"index\" and \"text\"");
+    const auto index = e.find("index");
+    if (index == e.end() || !index->is_number_integer()) fail(at + "/index", "expected a whole number");
+    const auto i = index->get<int64_t>();
+    if (i < 0 || i >= LocalisedTextManager::kEntries)
+      fail(at + "/index", std::to_string(i) + " is outside 0 to " + std::to_string(LocalisedTextManager::kEntries - 1));
+    if (seen[static_cast<size_t>(i)]) fail(at + "/index", "index " + std::to_string(i) + " occurs a second time");
+    seen[static_cast<size_t>(i)] = true;
+    const auto text = e.find("text");
+    if (text == e.end() || !text->is_string()) fail(at + "/text", "expected a string");
+    texts[static_cast<size_t>(i)] = text->get<std::string>();
+    if (const auto box = e.find("box"); box != e.end() && !box->is_null()) {
+      if (!box->is_string()) fail(at + "/box", "expected the path of a text box");
+      names[static_cast<size_t>(i)] = box->get<std::string>();
+    }
+  }
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (seen[i]) table[i] = std::move(texts[i]);
+  boxes = std::move(names);
+}
+
 }  // namespace
 
 void LocalisedTextManager::awake() {
   // A scene may hand over a shorter (or longer) table; the index layout is
   // what the menu reads by, so every table keeps exactly its 99 entries.
-  for (auto* table : {&eng, &tr, &de, &jp, &fr}) table->resize(kEntries);
-  for (const auto& [index, text] : kEnglish) eng[index] = text;
-}
-
-void LocalisedTextManager::fill(std::vector<std::string>& table) {
-  bool missing = false;
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (i < AllTextBox.size() && AllTextBox[i]) {
-      AllTextBox[i]->text = table[i];
-    } else if (!table[i].empty()) {
-      missing = true;
+  for (auto* t : {&eng, &tr, &de, &jp, &fr}) t->resize(kEntries);
+  std::string problems;
+  for (int lang = 0; lang < kLanguages; ++lang) {
+    boxes_[static_cast<size_t>(lang)].assign(kEntries, "");
+    if (file(lang).empty()) continue;
+    try {
+      readTableFile(runtime().assets().path(file(lang)), table(lang), boxes_[static_cast<size_t>(lang)]);
+    } catch (const engine::ContentError& e) {
+      problems += (problems.empty() ? "" : "; ") + std::string(e.what());
     }
   }
-  // A table entry without its box is scene content out of step with the
-  // table; say so once per fill rather than writing nowhere in silence.
-  if (missing)
-    engine::Log::warning("LocalisedTextManager on " + gameObject().path() + ": " + std::to_string(AllTextBox.size()) +
-                      " text boxes for a table of " + std::to_string(table.size()) + " entries; texts without a box are not shown");
+  for (const auto& [index, text] : kEnglish) eng[index] = text;
+  // The tables that could be read are in place; a bad file is still the
+  // scene's error, reported with its file and place.
+  if (!problems.empty()) throw engine::ContentError(problems);
+}
+
+void LocalisedTextManager::fill(const std::vector<std::string>& table) {
+  // The read-by-index entries have no box, and a scene may leave out others:
+  // those are skipped (the scene contract test holds the scene to its boxes).
+  for (size_t i = 0; i < table.size() && i < AllTextBox.size(); ++i)
+    if (AllTextBox[i]) AllTextBox[i]->text = table[i];
+}
+
+std::vector<std::string> LocalisedTextManager::contentErrors() const {
+  std::vector<std::string> out;
+  auto boxAt = [&](size_t i) -> const engine::Text* { return i < AllTextBox.size() ? AllTextBox[i].get() : nullptr; };
+  for (int lang = 0; lang < kLanguages; ++lang) {
+    const auto& t = table(lang);
+    // A language the scene gives neither a file nor a text leaves the boxes
+    // empty when chosen; that is a choice of the scene, not a slip.
+    if (lang != EN && file(lang).empty() && std::all_of(t.begin(), t.end(), [](const auto& e) { return e.empty(); }))
+      continue;
+    const std::string where = std::string(code(lang)) + (file(lang).empty() ? "" : " (" + file(lang) + ")");
+    for (size_t i = 0; i < t.size(); ++i) {
+      const engine::Text* box = boxAt(i);
+      const int index = static_cast<int>(i);
+      if (!box && !t[i].empty() && !readByIndex(index))
+        out.push_back(where + ": entry " + std::to_string(i) + " \"" + t[i] + "\" has no text box");
+      if (box && t[i].empty())
+        out.push_back(where + ": the text box " + box->gameObject().path() + " at " + std::to_string(i) + " has no text");
+      const std::string& named = boxes_[static_cast<size_t>(lang)].empty() ? std::string() : boxes_[static_cast<size_t>(lang)][i];
+      const std::string actual = box ? box->gameObject().path() : std::string();
+      if (!named.empty() && named != actual)
+        out.push_back(where + ": entry " + std::to_string(i) + " is for " + named + " but the scene's box there is " +
+                      (actual.empty() ? std::string("none") : actual));
+      if (box && named.empty() && !file(lang).empty())
+        out.push_back(where + ": entry " + std::to_string(i) + " names no box, the scene's is " + actual);
+    }
+  }
+  return out;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/text/localised_text_manager.h"
+#include "game/text/localization_manager.h"
 
 namespace game {
 
@@ -14,11 +15,17 @@ void registerTextComponents(engine::Registry& r) {
       .field("jp", &LocalisedTextManager::jp)
       .field("fr", &LocalisedTextManager::fr)
       .field("AllTextBox", &LocalisedTextManager::AllTextBox)
+      .field("engFile", &LocalisedTextManager::engFile)
+      .field("trFile", &LocalisedTextManager::trFile)
+      .field("deFile", &LocalisedTextManager::deFile)
+      .field("jpFile", &LocalisedTextManager::jpFile)
+      .field("frFile", &LocalisedTextManager::frFile)
       .op("LoadEnglishText", &LocalisedTextManager::LoadEnglishText)
       .op("LoadTurkishText", &LocalisedTextManager::LoadTurkishText)
       .op("LoadGermanText", &LocalisedTextManager::LoadGermanText)
       .op("LoadJapaneseText", &LocalisedTextManager::LoadJapaneseText)
       .op("LoadFrenchText", &LocalisedTextManager::LoadFrenchText);
+  r.add<LocalizationManager>("LocalizationManager");
 }
 
 }  // namespace game

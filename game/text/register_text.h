@@ -1,5 +1,5 @@
 #pragma once
-// Registers the components of game/text (LocalisedTextManager) with their scene fields
+// Registers the components of game/text (LocalisedTextManager, LocalizationManager) with their scene fields
 // and bindable operations. Called by game::registerGameComponents(); safe to
 // call again.
 namespace engine {

@@ -6,10 +6,13 @@
 // yet), and live: started as scene 0 for a first and a later visit.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/data/prefs.h"
 #include "engine/media/clips.h"
@@ -24,6 +27,7 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/menu/ui_slide.h"
 #include "game/register.h"
+#include "game/text/localised_text_manager.h"
 #include "scene/scene_contract_support.h"
 #include "support/temp_dir.h"
 
@@ -255,6 +259,40 @@ TEST_F(MenuSceneFile, KeysReachTheMainButtonsAndEveryPanelCanBeLeftByBack) {
   }
   for (auto* p : {&menu_->pnlReward, &menu_->pnlBuySuccess, &menu_->pnlLanguageSelect})
     EXPECT_EQ(roles(**p).count(KeyRole::Accept), 1u) << (*p)->name();
+}
+
+// Every interface text box has its text in all five languages, and every
+// entry that is not read by index has its box, as the files and the scene
+// name them.
+TEST_F(MenuSceneFile, EveryTextBoxHasItsEntryInEachLanguageAndEveryEntryItsBox) {
+  // The scene as written: the tables are read when the component wakes.
+  engine::Runtime& rt = *rt_;
+  rt.loadSceneFile(menuFile());
+  auto* texts = rt.scene().find("MainMenuManager").getComponent<game::LocalisedTextManager>();
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(rt.errorsCaught(), 0);
+  for (const std::string& e : texts->contentErrors()) ADD_FAILURE() << e;
+  int boxes = 0;
+  for (size_t i = 0; i < texts->AllTextBox.size(); ++i) {
+    if (!texts->AllTextBox[i]) continue;
+    ++boxes;
+    EXPECT_FALSE(game::LocalisedTextManager::readByIndex(static_cast<int>(i))) << i;
+  }
+  EXPECT_GT(boxes, 0);
+  // The English file, the translators' source, says what the game shows at
+  // the read-by-index entries the component sets itself.
+  std::ifstream in(std::filesystem::path(TOYLAUNCH_ASSET_DIR) / "text" / "menu_en.json");
+  const nlohmann::json english = nlohmann::json::parse(in);
+  for (const auto& e : english.at("entries")) {
+    const int i = e.at("index").get<int>();
+    if (game::LocalisedTextManager::readByIndex(i))
+      EXPECT_EQ(e.at("text").get<std::string>(), texts->eng[static_cast<size_t>(i)]) << i;
+  }
+  // The read-by-index texts (hints, names, descriptions) are translated too.
+  for (int lang = 0; lang < game::LocalisedTextManager::kLanguages; ++lang)
+    for (int i = 0; i < game::LocalisedTextManager::kEntries; ++i)
+      if (game::LocalisedTextManager::readByIndex(i))
+        EXPECT_FALSE(texts->table(lang)[static_cast<size_t>(i)].empty()) << game::LocalisedTextManager::code(lang) << " " << i;
 }
 
 // The scene started as the game starts it: scene 0 of the table.

@@ -352,7 +352,9 @@ def build(g):
     objects.append(canvas)
     objects.append(Obj("IAPManager", components=[g("IAPManager", MainManager=MM, inGame=False)]))
     objects.append(Obj("MainMenuManager", components=[main_menu_manager(g, canvas),
-                                                       g("LocalisedTextManager"),
+                                                       g("LocalisedTextManager",
+                                                         AllTextBox=menu_ui.text_boxes(canvas),
+                                                         **menu_ui.TABLE_FILES),
                                                        audio("cheer", volume=0.8)]))
     return {"name": "MainMenu", "objects": [o.to_json() for o in objects]}
 

@@ -18,6 +18,9 @@ else; the hint sentence and the loading label are drawn over it.
 
 Buttons are bound only to operations the registry offers (sg/schema.py).
 """
+import json
+from pathlib import Path
+
 from .core import Obj, comp, rgb
 from .ui import (INK, CREAM, WOOD, WOOD_DARK, YELLOW, ORANGE, SKY, GREEN, RED, bind, ui, image, text, label)
 
@@ -109,14 +112,14 @@ def button_comp(on_click, key=None):
 
 
 def icon_button(name, icon, caption, pos, anchor, on_click=(), size=170, colour="button_round", tint=ORANGE,
-                active=True):
+                active=True, caption_size=34):
     """A round button with an icon and a short caption under it."""
     b = ui(name, anchor=anchor, pos=pos, size=(size, size), active=active,
            comps=[image(tint, picture=colour), comp("Button", onClick=list(on_click))])
     b.add(ui("Icon", size=(size * 0.6, size * 0.6), comps=[image("#ffffff", picture=icon, raycast=False)]))
     if caption:
         b.add(ui("Caption", pos=(0, -size / 2 - 30), size=(size + 90, 50),
-                 comps=[text(caption, 34, CREAM, bold=True, wrap=False)]))
+                 comps=[text(caption, caption_size, CREAM, bold=True, wrap=False)]))
     return b
 
 
@@ -167,9 +170,7 @@ def counter(name, text_name, picture, pos, anchor, pivot, width, colour):
 def main_screen(o):
     out = []
     logo = ui("logo", pos=OUT["logo"], size=(920, 260), comps=[image("#ffffff", picture="panel_wood")])
-    logo.add(ui("Title", pos=(0, 28), size=(880, 150), comps=[text("TOY LAUNCH", 112, YELLOW, bold=True, wrap=False)]))
-    logo.add(ui("Tagline", pos=(0, -80), size=(820, 60), comps=[text("drive  \u2022  aim  \u2022  throw", 40, CREAM,
-                                                                         wrap=False)]))
+    logo.add(ui("Title", pos=(0, 0), size=(880, 150), comps=[text("TOY LAUNCH", 112, YELLOW, bold=True, wrap=False)]))
     out.append(logo)
     out.append(icon_button("btnAchivements", "trophy", "AWARDS", OUT["btnAchivements"], (0, 1),
                            o("ShowAchivement"), tint=SKY))
@@ -183,7 +184,7 @@ def main_screen(o):
     badge.add(icon("Icon", "car", (-110, 0), 96))
     badge.add(ui("txtPlayerCarsMain", pos=(10, -4), size=(120, 100), comps=[text("9", 64, CREAM, "Left", bold=True,
                                                                                  wrap=False)]))
-    badge.add(label("Caption", "CARS", 34, YELLOW, pos=(115, 0), box=(110, 60), bold=True))
+    badge.add(label("Caption", "CARS", 34, YELLOW, pos=(110, 0), box=(140, 60), bold=True))
     out.append(badge)
     bar = ui("buttonBG", pos=OUT["buttonBG"], size=(1040, 280), comps=[image("#ffffff", picture="panel_wood")])
     for i, (name, ic, cap, op, tint) in enumerate([
@@ -191,7 +192,9 @@ def main_screen(o):
             ("btnMarket", "cart", "MARKET", "ShowMarketMenu", YELLOW),
             ("btnVideo", "video", "FREE GOLD", "ShowPnlVide", GREEN),
             ("btnCredits", "info", "CREDITS", "ShowCreditsPanel", SKY)]):
-        bar.add(icon_button(name, ic, cap, (-375 + i * 250, 25), (0.5, 0.5), o(op), size=160, tint=tint))
+        # side by side, 250 apart: the longest caption of any language fits at 30
+        bar.add(icon_button(name, ic, cap, (-375 + i * 250, 25), (0.5, 0.5), o(op), size=160, tint=tint,
+                            caption_size=30))
     out.append(bar)
     return out
 
@@ -216,8 +219,9 @@ def carousel(o):
                comps=[image(ORANGE, picture="button_round"), button_comp(o(op), key)])
         b.add(ui("Icon", size=(96, 96), comps=[image("#ffffff", picture=pic, raycast=False)]))
         out.append(b)
-    out.append(btn("btnUnlock", "UNLOCK", (0, 192), size=(380, 150), picture="button_yellow", anchor=(0.5, 0),
-                   caption_colour=INK, icon="lock", text_size=50, on_click=o("showBuyPanel"), active=False))
+    # no lock icon: the whole width is the word's ("FREISCHALTEN")
+    out.append(btn("btnUnlock", "UNLOCK", (0, 192), size=(400, 150), picture="button_yellow", anchor=(0.5, 0),
+                   caption_colour=INK, text_size=42, on_click=o("showBuyPanel"), active=False))
     out.append(btn("btnPrevZone", "BACK", OUT["btnPrevZone"], size=(300, 150), picture="button_red", anchor=(0, 0),
                    text_size=54, on_click=o("decline"), active=False, key="back"))
     out.append(btn("btnNextZone", "SELECT", OUT["btnNextZone"], size=(300, 150), picture=NEXT_PICTURE,
@@ -235,33 +239,40 @@ def yes_no(yes, yes_op, no, no_op, y=-200, yes_colour="button_green", no_colour=
             btn("btnNo", no, (200, y), size=(360, 130), picture=no_colour, on_click=no_op, text_size=48, key="back")]
 
 
+def yes_close(yes, yes_op, no_op, y=-200, yes_colour="button_green", name="btnNo", card_size=(900, 760)):
+    """One wide button and the corner cross: a word fewer to translate."""
+    return [btn("btnYes", yes, (0, y), size=(520, 130), picture=yes_colour, on_click=yes_op, text_size=48,
+                key="accept"),
+            close_x(no_op, name=name, card_size=card_size)]
+
+
 def panels(o):
     out = []
-    buy = panel("pnlBuy", "UNLOCK", "", yes_no("BUY", o("buyItem"), "NO", o("hideBuyPanel")))
+    buy = panel("pnlBuy", "UNLOCK", "", yes_close("BUY", o("buyItem"), o("hideBuyPanel")))
     buy.children[1].name = "txtBuyInfo"
     out.append(buy)
     out.append(panel("pnlNotEnoughMoney", "NOT ENOUGH GOLD",
                      "Not enough <color=#FFFF00>Gold</color>. You can buy <color=#FFFF00>Gold</color> from Market.",
-                     yes_no("MARKET", o("OpenMarketPanel"), "CLOSE", o("hideNotEnoughMoney"),
-                            yes_colour="button_yellow")))
+                     yes_close("MARKET", o("OpenMarketPanel"), o("hideNotEnoughMoney"),
+                               yes_colour="button_yellow")))
     out.append(panel("pnlNotEnoughCarsBuyOne", "NO CARS LEFT",
                      "Not enough cars. Buy one for <color=#FFFF00>10.000 Gold</color>?",
                      [btn("btnBuyOne", "BUY ONE CAR", (0, -120), size=(560, 130), picture="button_green",
                           on_click=o("BuyOneCar"), text_size=48, key="accept"),
                       btn("btnWatch", "WATCH A VIDEO", (0, -270), size=(560, 130), picture="button_blue",
                           on_click=o("HidePnlBuyOne", "ShowPnlWatchVideo"), text_size=48),
-                      close_x(o("HidePnlBuyOne"))],
+                      close_x(o("HidePnlBuyOne"), card_size=(900, 860))],
                      card_size=(900, 860), body_y=130))
     out.append(panel("pnlNotEnoughCarsWatchVideo", "NO CARS LEFT",
                      "Watch a short video to get <color=#FFFF00>one more car</color>?",
-                     yes_no("WATCH", o("ShowRewardedAD"), "CLOSE", o("HidePnlWatchVideo"), yes_colour="button_blue")))
+                     yes_close("WATCH", o("ShowRewardedAD"), o("HidePnlWatchVideo"), yes_colour="button_blue")))
     out.append(panel("pnlVideo", "FREE GOLD", "Watch a short video for <color=#FFFF00>10.000 Gold</color>?",
-                     yes_no("WATCH", o("HidePnlVideo", "ShowRewardedAD"), "CLOSE", o("HidePnlVideo"),
-                            yes_colour="button_blue")))
+                     yes_close("WATCH", o("HidePnlVideo", "ShowRewardedAD"), o("HidePnlVideo"),
+                               yes_colour="button_blue")))
     out.append(panel("pnlReward", "WELL DONE!", "Thanks for watching! Pick your reward:",
-                     [btn("btnGold", "10.000 GOLD", (0, -90), size=(560, 130), picture="button_yellow",
+                     [btn("btnGold", "+10.000", (0, -90), size=(560, 130), picture="button_yellow",
                           caption_colour=INK, icon="coins", on_click=o("GetReward"), text_size=46, key="accept"),
-                      btn("btnCar", "1 CAR", (0, -240), size=(560, 130), picture="button_green", icon="car",
+                      btn("btnCar", "+1", (0, -240), size=(560, 130), picture="button_green", icon="car",
                           on_click=o("GetRewardCar"), text_size=46)],
                      body_y=110, body_box=(800, 120)))
     out.append(market(o))
@@ -275,13 +286,15 @@ def panels(o):
                      yes_no("LEARN", o("loadTutorial"), "SKIP", o("SkipTutorialLoadGame"),
                             yes_colour="button_blue", no_colour="button_orange")))
     out.append(panel("pnlRateUs", "ENJOYING IT?", "Give us five stars in the store: it helps a lot!",
-                     yes_no("RATE", o("RateGame"), "LATER", o("hideRateUs"), no_colour="button_grey"),
+                     yes_close("RATE", o("RateGame"), o("hideRateUs")),
                      extra=[stars()]))
     return out
 
 
-def close_x(on_click):
-    b = ui("btnClose", pos=(390, 370), size=(110, 110),
+def close_x(on_click, name="btnClose", card_size=(900, 760)):
+    # on the card's top right corner (the panel lifts it with the rest)
+    w, h = card_size
+    b = ui(name, pos=(w / 2 - 60, (h - 60) / 2 - 60), size=(110, 110),
            comps=[image(RED, picture="button_round"), button_comp(on_click, "back")])
     b.add(ui("Icon", size=(64, 64), comps=[image("#ffffff", picture="close", raycast=False)]))
     return b
@@ -299,9 +312,10 @@ def market(o):
              ("1.000.000", "buy1mil", "gem")]
     rows = []
     for i, (amount, op, ic) in enumerate(packs):
-        rows.append(btn("btnPack%d" % i, amount + " GOLD", (0, 250 - i * 165), size=(660, 140),
+        # the coin on the button says what the number is
+        rows.append(btn("btnPack%d" % i, amount, (0, 250 - i * 165), size=(660, 140),
                         picture="button_yellow", caption_colour=INK, icon=ic, on_click=o.iap(op), text_size=50))
-    rows.append(close_x(o("HideMarketMenu")))
+    rows.append(close_x(o("HideMarketMenu"), card_size=(900, 1060)))
     return panel("pnlMarket", "GOLD MARKET", "", rows, card_size=(900, 1060), body_y=-430, body_box=(800, 70),
                  extra=[label("Note", "Test store: nothing is charged.", 34, CREAM, pos=(0, -420), box=(800, 60))])
 
@@ -317,8 +331,7 @@ def settings(o):
     items.append(q)
     items.append(btn("btnLanguage", "LANGUAGE", (0, -130), size=(640, 140), picture="button_purple", icon="globe",
                      on_click=o("ShowLanguagePanel"), text_size=50))
-    items.append(btn("btnClose", "CLOSE", (0, -330), size=(400, 130), picture="button_red",
-                     on_click=o("HideSettingsPanel"), key="back"))
+    items.append(close_x(o("HideSettingsPanel"), card_size=(900, 1000)))
     return panel("pnlSettings", "SETTINGS", "", items, card_size=(900, 1000), body_y=0, body_box=(10, 10))
 
 
@@ -338,9 +351,7 @@ def credits(o):
     pages.add(label("Page1", "<color=#FFD60A>THANK YOU</color>\n\nfor playing!", 52, CREAM, box=(780, 500)))
     reset = btn("testbuton", "RESET CARS", (0, -270), size=(420, 110), picture="button_grey", text_size=40,
                 on_click=o("ResetAllPrefs"), active=False)
-    return panel("pnlCredits", "CREDITS", "", [pages, reset, btn("btnClose", "CLOSE", (0, -410), size=(400, 120),
-                                                                  picture="button_red",
-                                                                  on_click=o("HideCreditsPanel"), key="back")],
+    return panel("pnlCredits", "CREDITS", "", [pages, reset, close_x(o("HideCreditsPanel"), card_size=(900, 1120))],
                  card_size=(900, 1120), body_y=0, body_box=(10, 10))
 
 
@@ -354,8 +365,6 @@ def hints():
                                                                          raycast=False)])
         for k, (pic, x, y, s) in enumerate(icons):
             h.add(icon("Pic%d" % k, pic, (x, y), s))
-        # the heading goes and comes with the picture
-        h.add(label("Heading", "DID YOU KNOW?", 72, YELLOW, pos=(0, 370), box=(900, 110), bold=True))
         p.add(h)
     assert len(p.children) == 13
     return p
@@ -392,3 +401,31 @@ def paths(canvas_obj):
         assert len(ps) == 1, "%s: %d objects" % (name, len(ps))
         out[name] = ps[0]
     return out
+
+
+# The interface texts, one file per language for translators
+# (assets/text/menu_<xx>.json); each entry with a box names the text element
+# it fills, by path.
+TEXT_DIR = Path(__file__).resolve().parents[3] / "assets" / "text"
+TABLE_FILES = {"engFile": "text/menu_en.json", "trFile": "text/menu_tr.json", "deFile": "text/menu_de.json",
+               "jpFile": "text/menu_jp.json", "frFile": "text/menu_fr.json"}
+TABLE_SIZE = 99
+
+
+def text_boxes(canvas_obj):
+    """Writes the English file's texts into their boxes and returns
+    AllTextBox: the box's path at each index, None where the index has none."""
+    found = dict(canvas_obj.walk())
+    with open(TEXT_DIR / "menu_en.json", encoding="utf-8") as f:
+        english = json.load(f)
+    boxes = [None] * TABLE_SIZE
+    for e in english["entries"]:
+        path = e.get("box")
+        if not path:
+            continue
+        assert path in found, "menu_en.json: entry %d names %s, which the canvas does not have" % (e["index"], path)
+        texts = [c for c in found[path].components if c["type"] == "Text"]
+        assert len(texts) == 1, "%s has no text element" % path
+        texts[0]["text"] = e["text"]
+        boxes[e["index"]] = path
+    return boxes
