@@ -119,6 +119,7 @@ void Services::afterLateUpdate(double) {
   // Each entry's figures, read once per frame.
   struct Shown {
     bool done = false;
+    bool started = false;  // some progress, not done
     std::string status;
     float fill = -1;  // a bar for incremental ones
     std::vector<ServiceScore> scores;
@@ -133,6 +134,7 @@ void Services::afterLateUpdate(double) {
       continue;
     }
     const double v = achievementProgress(rows[i].id);
+    s.started = v > 0;
     if (rows[i].steps > 0) {
       const int done = static_cast<int>(std::min<double>(rows[i].steps, std::max(0.0, std::floor(v))));
       s.done = done >= rows[i].steps;
@@ -155,6 +157,22 @@ void Services::afterLateUpdate(double) {
       }
     }
     unlocked += s.done ? 1 : 0;
+  }
+  // Unlocked first, then those under way, then the rest, each in the
+  // configured order: what the player has earned is at the top.
+  if (!boards) {
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto rank = [&](size_t i) { return shown[i].done ? 0 : shown[i].started ? 1 : 2; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    std::vector<Row> r2;
+    std::vector<Shown> s2;
+    for (size_t i : order) {
+      r2.push_back(rows[i]);
+      s2.push_back(shown[i]);
+    }
+    rows = std::move(r2);
+    shown = std::move(s2);
   }
   const std::string summary = boards ? std::to_string(rows.size()) + (rows.size() == 1 ? " board" : " boards")
                                      : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
