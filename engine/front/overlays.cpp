@@ -162,7 +162,13 @@ void boxText(UiPainter& p, FontAtlas& font, const std::string& s, glm::vec2 min,
   ts.bold = bold;
   ts.align = align;
   ts.wrap = false;
-  p.text(Xform{}, layoutText(font, {{s, c}}, ts, max - min), min, sizePx, true);
+  TextBlock b = layoutText(font, {{s, c}}, ts, max - min);
+  // A line longer than its place is made smaller until it fits.
+  if (b.extent.x > max.x - min.x && b.extent.x > 0) {
+    ts.sizePx = sizePx * (max.x - min.x) / b.extent.x;
+    b = layoutText(font, {{s, c}}, ts, max - min);
+  }
+  p.text(Xform{}, b, min, ts.sizePx, true);
 }
 
 // The overlay's items, in the order drawn; its rectangles are from the
@@ -194,7 +200,18 @@ void paintOverlay(Runtime& rt, const Overlay& o, UiPainter& p, FontAtlas& font) 
         }
         break;
       case OverlayItem::Kind::Label:
-        boxText(p, font, i.text, lo, hi, static_cast<float>(i.fontSize), i.color, i.bold, align);
+        if (i.plain) {
+          TextStyle ts;
+          ts.sizePx = static_cast<float>(i.fontSize);
+          ts.align = align;
+          ts.wrap = true;
+          // Laid out once for its height, then again in a box of that height
+          // from the top; a text too long for its rectangle runs on below it.
+          const float used = layoutText(font, {{i.text, i.color}}, ts, hi - lo).extent.y;
+          p.text(Xform{}, layoutText(font, {{i.text, i.color}}, ts, {hi.x - lo.x, used}), {lo.x, hi.y - used}, ts.sizePx, true);
+        } else {
+          boxText(p, font, i.text, lo, hi, static_cast<float>(i.fontSize), i.color, i.bold, align);
+        }
         break;
       case OverlayItem::Kind::Button: {
         RectStyle r;

@@ -127,13 +127,15 @@ void Services::afterLateUpdate(double) {
   constexpr int kScoresShown = 5;
   std::vector<Shown> shown(rows.size());
   int unlocked = 0;
+  const std::map<std::string, double> progress = boards ? std::map<std::string, double>() : allAchievementProgress();
   for (size_t i = 0; i < rows.size(); ++i) {
     Shown& s = shown[i];
     if (boards) {
       s.scores = topScores(rows[i].id, kScoresShown);
       continue;
     }
-    const double v = achievementProgress(rows[i].id);
+    const auto found = progress.find(rows[i].id);
+    const double v = found == progress.end() ? 0 : found->second;
     s.started = v > 0;
     if (rows[i].steps > 0) {
       const int done = static_cast<int>(std::min<double>(rows[i].steps, std::max(0.0, std::floor(v))));
@@ -218,12 +220,12 @@ void Services::afterLateUpdate(double) {
       const float ih = r.height - 20 * u;
       o->icon({r.x + 14 * u, r.y + 10 * u, ih, ih}, s.done ? "medal" : "lock",
               s.done ? Color(1, 1, 1, 1) : Color(0.75f, 0.75f, 0.8f, 1));
-      const float tx = r.x + ih + 34 * u, statusW = 220 * u;
+      const float tx = r.x + ih + 34 * u, statusW = 200 * u;
       o->label({tx, r.y + 8 * u, r.width - (tx - r.x) - statusW, 64 * u}, rows[i].title, kInk, Align::Left, true, rowSize);
       if (!rows[i].detail.empty())
         o->label({tx, r.y + 72 * u, r.width - (tx - r.x) - statusW, 56 * u}, rows[i].detail, kSoft, Align::Left, false, smallSize);
-      if (s.fill >= 0 && !s.done) o->bar({r.x + r.width - statusW, r.y + r.height * 0.62f, statusW - 24 * u, 24 * u}, s.fill);
-      o->label({r.x + r.width - statusW, r.y + 8 * u, statusW - 24 * u, r.height * 0.5f}, s.status, s.done ? kGreen : kInk,
+      if (s.fill >= 0 && !s.done) o->bar({r.x + r.width - statusW + 10 * u, r.y + r.height * 0.62f, statusW - 34 * u, 24 * u}, s.fill);
+      o->label({r.x + r.width - statusW + 10 * u, r.y + 8 * u, statusW - 34 * u, 64 * u}, s.status, s.done ? kGreen : kInk,
                Align::Right, true, smallSize);
     }
   }

@@ -99,6 +99,22 @@ class ServiceDb {
           [&](sqlite3_stmt* s) { out = sqlite3_column_double(s, 0); });
     return out;
   }
+  std::map<std::string, double> allProgress() const {
+    std::map<std::string, double> out;
+    if (!db_) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, CASE WHEN incremental THEN steps ELSE percent END FROM achievements", -1, &s, nullptr) !=
+        SQLITE_OK) {
+      Log::error(std::string("game service database read failed: ") + sqlite3_errmsg(db_));
+      return out;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* id = sqlite3_column_text(s, 0);
+      if (id) out[reinterpret_cast<const char*>(id)] = sqlite3_column_double(s, 1);
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
   int64_t best(const std::string& id) const {
     int64_t out = 0;
     query("SELECT best FROM leaderboards WHERE id = ?1", id, [&](sqlite3_stmt* s) { out = sqlite3_column_int64(s, 0); });
@@ -409,6 +425,7 @@ void Services::beginFrame() {
 
 double Services::achievementProgress(const std::string& id) const { return impl_->db().progress(id); }
 int64_t Services::bestScore(const std::string& boardId) const { return impl_->db().best(boardId); }
+std::map<std::string, double> Services::allAchievementProgress() const { return impl_->db().allProgress(); }
 std::vector<ServiceScore> Services::topScores(const std::string& boardId, int count) const {
   return impl_->db().top(boardId, count);
 }

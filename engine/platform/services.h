@@ -157,6 +157,8 @@ class Services : public System {
   // Sandbox read-back, for the local screens and the tests.
   double achievementProgress(const std::string& id) const;   // percent, or steps for incremental ones
   int64_t bestScore(const std::string& boardId) const;
+  // achievementProgress of every achievement reported so far, in one read.
+  std::map<std::string, double> allAchievementProgress() const;
   // The best `count` scores of a board, best first (equal scores: the earlier first).
   std::vector<ServiceScore> topScores(const std::string& boardId, int count) const;
 

@@ -71,6 +71,7 @@ bool Overlay::keyDown(Key k) const { return std::find(keys_.begin(), keys_.end()
 
 void Overlay::label(const OverlayRect& r, const std::string& text) {
   label(r, text, Color(1, 1, 1, 1), OverlayItem::Align::Left);
+  items_.back().plain = true;
 }
 
 void Overlay::label(const OverlayRect& r, const std::string& text, Color color, OverlayItem::Align align, bool bold,

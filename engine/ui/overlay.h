@@ -48,6 +48,9 @@ struct OverlayItem {
   Color color{1, 1, 1, 1};   // text colour for labels and buttons, fill for boxes, tint for pictures
   enum class Align { Left, Center, Right } align = Align::Left;
   bool bold = false;
+  // A plain label reads from the top-left and wraps, as immediate-mode
+  // labels do; a styled one sits on one line, centred on its rectangle's height.
+  bool plain = false;
   float value = 0;           // a bar's fill
   bool hovered = false;      // a button under the pointer
 };
@@ -60,7 +63,9 @@ class Overlay : public System {
   void setFontSize(int px) { fontSize_ = px; }
   int fontSize() const { return fontSize_; }
 
+  // A plain label: white, from the top-left of the rectangle, wrapped.
   void label(const OverlayRect& r, const std::string& text);
+  // A styled one: one line, centred on the rectangle's height.
   void label(const OverlayRect& r, const std::string& text, Color color, OverlayItem::Align align, bool bold = false,
              int fontSize = 0);
   // True in the frame the primary pointer is let go inside the rectangle

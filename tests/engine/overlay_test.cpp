@@ -205,3 +205,31 @@ TEST(ServiceScreens, ScoresAreKeptSignedInOnlyAndTheLocalPlayerHasANameButNoPict
   EXPECT_EQ(top[0].score, 70);
   EXPECT_EQ(top[0].player, g.userName());
 }
+
+TEST(ServiceScreens, ALongListScrollsUnderADragAndStopsAtItsEnds) {
+  SignedIn t;
+  std::vector<ServiceAchievement> many;
+  for (int i = 0; i < 30; ++i) many.push_back({"ach_" + std::to_string(i), "Feat " + std::to_string(i), "", 0});
+  t.rt.services().setCatalog(many, {});
+  t.games.showAchievementsUI();
+  t.rt.frame();
+  EXPECT_NE(find(t.overlay, "Feat 0"), nullptr);
+  EXPECT_EQ(find(t.overlay, "Feat 29"), nullptr) << "past the list's end";
+  // The finger pushes the list up, far past its end: the last rows show, the first are gone.
+  using T = PointerEvent::Type;
+  const OverlayRect first = find(t.overlay, "Feat 0")->rect;
+  const glm::vec2 from = centre(first);
+  play(t.rt, {at(t.rt, T::Down, from)});
+  for (int step = 1; step <= 20; ++step) play(t.rt, {at(t.rt, T::Move, from - glm::vec2(0, step * 300.0f))});
+  play(t.rt, {at(t.rt, T::Up, from - glm::vec2(0, 6000))});
+  t.rt.frame();
+  EXPECT_EQ(find(t.overlay, "Feat 0"), nullptr);
+  EXPECT_NE(find(t.overlay, "Feat 29"), nullptr);
+  EXPECT_EQ(t.games.screen(), GameService::Screen::Achievements) << "a drag is no click";
+  // And back down, no further than the top.
+  play(t.rt, {at(t.rt, T::Down, from)});
+  play(t.rt, {at(t.rt, T::Move, from + glm::vec2(0, 9000))});
+  play(t.rt, {at(t.rt, T::Up, from + glm::vec2(0, 9000))});
+  EXPECT_NE(find(t.overlay, "Feat 0"), nullptr);
+  EXPECT_EQ(find(t.overlay, "Feat 0")->rect.y, first.y);
+}
