@@ -234,7 +234,10 @@ void Services::afterLateUpdate(double) {
   o->setFontSize(static_cast<int>(50 * u));
   const bool closed = o->button(f.close, "Close") || o->keyDown(Key::Escape);
   o->setFontSize(fontSize);
-  if (closed) g.closeScreen();
+  if (closed) {
+    g.closeScreen();
+    o->setModal(false);  // the next frame's input is the scene's again
+  }
 }
 
 }  // namespace engine

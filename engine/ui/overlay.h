@@ -89,7 +89,7 @@ class Overlay : public System {
   // A screen drawn this frame that takes all the input while it is up (the
   // game service's lists): the window then hands its input here instead of
   // to the scene (push), so that nothing under it is clicked.
-  void setModal() { modal_ = true; }
+  void setModal(bool on = true) { modal_ = on; }
   // Whether the last frame drawn holds such a screen (asked between frames).
   bool modal() const { return modal_; }
   void push(const InputEvents& events, float wheel);
