@@ -390,7 +390,8 @@ int main(int argc, char** argv) {
     // has to replay every frame it recorded.
     const bool playGames = (o.autoplay || o.replaysAutoplay) && (o.scene.empty() || o.scene == "game");
     if (playGames || menuAutoplay) {
-      games = std::make_unique<game::GameSequence>(rt, o.games);
+      games = std::make_unique<game::GameSequence>(
+          rt, o.games, menuAutoplay ? game::GameSequence::Next::ByPlayer : game::GameSequence::Next::PlayAgain);
       if (menuAutoplay) startScene(rt, o);
       else games->begin();
     } else {

@@ -55,7 +55,7 @@ roundController* currentRoundController(engine::Runtime& rt) {
   return obj ? obj->getComponent<gamePlayManager>() : nullptr;
 }
 
-GameSequence::GameSequence(engine::Runtime& rt, int games) : rt_(rt), games_(games) {}
+GameSequence::GameSequence(engine::Runtime& rt, int games, Next next) : rt_(rt), games_(games), next_(next) {}
 
 void GameSequence::begin() {
   rt_.loadSceneNow(1);
@@ -67,16 +67,18 @@ void GameSequence::afterFrame() {
   if (rt_.sceneLoads() != loadsSeen_ || !manager_) {
     loadsSeen_ = rt_.sceneLoads();
     overSince_ = -1;
+    counted_ = false;
     manager_ = currentRoundController(rt_);
   }
   roundController* gm = manager_.get();
-  if (!gm || !gm->gameOver || gm->isInvoking("loadScoreToLeaderBoard")) return;
+  if (counted_ || !gm || !gm->gameOver || gm->isInvoking("loadScoreToLeaderBoard")) return;
   const double now = rt_.clock().time();
   if (overSince_ < 0) overSince_ = now;
   if (now - overSince_ < kLinger) return;
   overSince_ = -1;
   ++finished_;
-  if (done()) return;
+  counted_ = true;
+  if (done() || next_ == Next::ByPlayer) return;
   GamePrefs prefs(rt_.prefs(), PrefReader::LevelSelect);
   if (prefs.getNumber(PrefKeys::DashP) <= 0) {
     engine::Log::info("autoplay: no car left for the next game; one car added");

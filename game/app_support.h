@@ -56,7 +56,11 @@ roundController* currentRoundController(engine::Runtime& rt);
 // an empty car stock gets one car added (logged) so that it can go on.
 class GameSequence {
  public:
-  GameSequence(engine::Runtime& rt, int games);
+  // Who starts the next game: the sequence, through play again, or the
+  // player (the menu's bot), who takes the panel's buttons and may go
+  // through the menu; the sequence then only counts the games.
+  enum class Next { PlayAgain, ByPlayer };
+  GameSequence(engine::Runtime& rt, int games, Next next = Next::PlayAgain);
   // Loads the game scene for the first game.
   void begin();
   // After every frame: notices a finished game and starts the next.
@@ -70,7 +74,9 @@ class GameSequence {
  private:
   engine::Runtime& rt_;
   int games_;
+  Next next_;
   int finished_ = 0;
+  bool counted_ = false;  // this game scene's game over has been counted
   int loadsSeen_ = -1;
   double overSince_ = -1;
   engine::Ref<roundController> manager_;

@@ -10,6 +10,7 @@
 #include "game/menu/register_menu.h"
 #include "game/round/register_round.h"
 #include "game/services/register_services.h"
+#include "game/shop/register_shop.h"
 #include "game/text/register_text.h"
 #include "game/tutorial/register_tutorial.h"
 
@@ -28,6 +29,7 @@ void registerGameComponents() {
   registerCoreComponents(r);
   registerEffectsComponents(r);
   registerTutorialComponents(r);
+  registerShopComponents(r);
 }
 
 }  // namespace game

@@ -128,6 +128,7 @@ bool InputMapper::translate(const SDL_Event& e, InputEvents& out) {
           return true;
         case SDL_CONTROLLER_BUTTON_START:
           (down ? out.keysDown : out.keysUp).push_back(Key::Enter);
+          (down ? out.keysDown : out.keysUp).push_back(Key::PadStart);
           return true;
         // The d-pad steers the stick and, as keys, steps the menus' carousels.
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

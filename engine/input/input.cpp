@@ -41,6 +41,7 @@ const std::array<std::string, kKeys>& keyNames() {
     n[static_cast<size_t>(Key::PadA)] = "pad_a";
     n[static_cast<size_t>(Key::PadLeft)] = "pad_left";
     n[static_cast<size_t>(Key::PadRight)] = "pad_right";
+    n[static_cast<size_t>(Key::PadStart)] = "pad_start";
     return n;
   }();
   return names;

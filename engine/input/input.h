@@ -11,8 +11,9 @@
 //     an on-screen joystick (setFingerKeys, the runtime's call): elsewhere
 //     Space and A are only keys.
 //   - The gamepad's A, d-pad left and d-pad right also arrive as the keys
-//     PadA, PadLeft and PadRight, its B as Escape and Start as Enter: the
-//     keys that press the shown buttons (engine/ui, "Key navigation").
+//     PadA, PadLeft and PadRight, its B as Escape and Start as Enter and
+//     PadStart: the keys that press the shown buttons (engine/ui, "Key
+//     navigation").
 //   - The arrow keys (and the gamepad stick, sent as InputEvents::stick) move
 //     the virtual stick; they do not touch it.
 //   - axisHorizontal / axisVertical read the arrows, A/D (W/S) and the stick.
@@ -39,6 +40,7 @@ enum class Key : int {
   Left, Right, Up, Down,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   PadA, PadLeft, PadRight,  // the gamepad's A and d-pad, as keys ("pad_a", ...)
+  PadStart,                 // the gamepad's Start ("pad_start"), which also arrives as Enter
   Count
 };
 // "a", "space", "escape", "left", "f11", ... (case-insensitive). Unknown -> Key::Unknown.

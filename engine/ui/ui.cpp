@@ -261,7 +261,7 @@ std::vector<std::pair<TextAlign, const char*>> EnumTraits<TextAlign>::names() {
 
 std::vector<std::pair<KeyRole, const char*>> EnumTraits<KeyRole>::names() {
   return {{KeyRole::None, "none"}, {KeyRole::Accept, "accept"}, {KeyRole::Back, "back"},
-          {KeyRole::Previous, "previous"}, {KeyRole::Next, "next"}};
+          {KeyRole::Previous, "previous"}, {KeyRole::Next, "next"}, {KeyRole::Pause, "pause"}};
 }
 
 // --- widgets ---
@@ -332,8 +332,8 @@ bool UiSystem::hasJoystick() const {
   return false;
 }
 
-std::array<Button*, 5> UiSystem::keyTargets() const {
-  std::array<Button*, 5> out{};
+std::array<Button*, 6> UiSystem::keyTargets() const {
+  std::array<Button*, 6> out{};
   if (!rt_.hasScene()) return out;
   struct Candidate {
     Button* button;
@@ -384,6 +384,7 @@ void UiSystem::navigateByKeys() {
   };
   static constexpr Binding kKeys[] = {{KeyRole::Accept, Key::Enter, Key::PadA},
                                       {KeyRole::Back, Key::Escape, Key::Escape},
+                                      {KeyRole::Pause, Key::Escape, Key::PadStart},
                                       {KeyRole::Previous, Key::Left, Key::PadLeft},
                                       {KeyRole::Next, Key::Right, Key::PadRight}};
   bool anyKey = false;
@@ -395,7 +396,7 @@ void UiSystem::navigateByKeys() {
   highlighted_.clear();
   if (!anyKey && !keyMode_) return;
 
-  std::array<Button*, 5> targets = keyTargets();
+  std::array<Button*, 6> targets = keyTargets();
   if (anyKey) {
     bool any = false;
     for (Button* b : targets) any |= b != nullptr;

@@ -148,7 +148,8 @@ class Image : public Behaviour<Image> {
 // What a button is to the keyboard and the gamepad (see UiSystem, "Key
 // navigation"): the accept key presses the shown accept button, the back
 // key the shown back button, Left and Right the shown previous and next.
-enum class KeyRole { None, Accept, Back, Previous, Next };
+// Pause is the game's pause and resume: Escape or the gamepad's Start.
+enum class KeyRole { None, Accept, Back, Previous, Next, Pause };
 
 class Button : public Behaviour<Button> {
  public:
@@ -217,7 +218,8 @@ class Joystick : public Behaviour<Joystick> {
 //
 // Key navigation: Enter (and the gamepad's A, PadA) presses the shown
 // Accept button, Escape (the gamepad's B) the shown Back button, Left and
-// Right (the d-pad) the shown Previous and Next buttons. A key acts only as a
+// Right (the d-pad) the shown Previous and Next buttons, Escape and the
+// gamepad's Start (PadStart) the shown Pause button. A key acts only as a
 // click on that button would: on an enabled, interactable button whose
 // centre is on the screen and not covered by anything drawn over it; with
 // several, the topmost. Once a key has been used (until the pointer goes
@@ -270,7 +272,7 @@ class UiSystem : public System {
 
   // The button each key role would press now (null: none shown), in the
   // order None, Accept, Back, Previous, Next; what the keys act through.
-  std::array<Button*, 5> keyTargets() const;
+  std::array<Button*, 6> keyTargets() const;
   // Presses the shown button of that role as a click would; false if none.
   bool pressKeyRole(KeyRole role);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/data/log.h"
 #include "engine/input/input.h"
@@ -9,6 +10,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui.h"
+#include "game/app_support.h"
+#include "game/core/pref_keys.h"
+#include "game/menu/level_select.h"
 #include "game/menu/main_menu_manager.h"
 
 namespace game {
@@ -17,6 +21,42 @@ namespace {
 
 constexpr int kWallLevel = 1;
 constexpr int kMaxVideos = 6;
+
+void click(engine::InputEvents& out, glm::vec2 at) {
+  engine::PointerEvent down;
+  down.type = engine::PointerEvent::Type::Down;
+  down.position = at;
+  engine::PointerEvent up = down;
+  up.type = engine::PointerEvent::Type::Up;
+  out.pointer.push_back(down);
+  out.pointer.push_back(up);
+}
+
+// Clicks where a player sees it the shown, interactable button bound to `op`;
+// false if there is none or something covers it.
+bool press(engine::Runtime& rt, engine::InputEvents& out, const std::string& op) {
+  std::vector<engine::Button*> shown;
+  rt.scene().visit([&](engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    if (auto* b = o.getComponent<engine::Button>(); b && b->enabled() && b->interactable)
+      for (auto& binding : b->onClick.bindings)
+        if (binding.op == op) {
+          shown.push_back(b);
+          break;
+        }
+    return true;
+  });
+  // Of several (a panel's button over a covered one), the one a click reaches.
+  for (engine::Button* b : shown) {
+    const auto rect = rt.ui().screenRect(b->gameObject());
+    const glm::vec2 at = (rect.min + rect.max) * 0.5f;
+    engine::GameObject* top = rt.ui().pick(at);
+    if (!top || !(top == &b->gameObject() || top->isDescendantOf(b->gameObject()))) continue;
+    click(out, at);
+    return true;
+  }
+  return false;
+}
 
 class MenuBot {
  public:
@@ -118,35 +158,6 @@ class MenuBot {
     return false;
   }
 
-  // Clicks the shown, interactable button bound to `op`, where a player sees it.
-  bool press(engine::Runtime& rt, engine::InputEvents& out, const std::string& op) {
-    engine::Button* found = nullptr;
-    rt.scene().visit([&](engine::GameObject& o) {
-      if (!o.activeInHierarchy()) return true;
-      if (auto* b = o.getComponent<engine::Button>(); b && b->enabled() && b->interactable)
-        for (auto& binding : b->onClick.bindings)
-          if (binding.op == op) found = b;
-      return found == nullptr;
-    });
-    if (!found) return false;
-    const auto rect = rt.ui().screenRect(found->gameObject());
-    const glm::vec2 at = (rect.min + rect.max) * 0.5f;
-    engine::GameObject* top = rt.ui().pick(at);
-    if (!top || !(top == &found->gameObject() || top->isDescendantOf(found->gameObject()))) return false;
-    click(out, at);
-    return true;
-  }
-
-  static void click(engine::InputEvents& out, glm::vec2 at) {
-    engine::PointerEvent down;
-    down.type = engine::PointerEvent::Type::Down;
-    down.position = at;
-    engine::PointerEvent up = down;
-    up.type = engine::PointerEvent::Type::Up;
-    out.pointer.push_back(down);
-    out.pointer.push_back(up);
-  }
-
   void wait(double now, double seconds) { nextAt_ = now + seconds; }
 
   double nextAt_ = 0;
@@ -155,6 +166,67 @@ class MenuBot {
   int videos_ = 0;
   std::map<std::string, bool> surveyed_;
   std::map<std::string, int> target_;
+};
+
+// At a game over, the panel's buttons as a player takes them: after the
+// first game play again, after the next back to the menu, and so on; with no
+// car left, the video offer (whose reward is a car and a game at once) or a
+// car for gold, else the menu, where the car stock refills.
+class GameOverBot {
+ public:
+  // True while the game scene shows its game-over panel (the bot's turn).
+  bool operator()(engine::Runtime& rt, engine::InputEvents& out) {
+    if (rt.sceneLoads() != loads_) {
+      loads_ = rt.sceneLoads();
+      counted_ = false;
+      since_ = -1;
+    }
+    roundController* gm = currentRoundController(rt);
+    if (!gm || !gm->gameOver) return false;
+    const double now = rt.clock().time();
+    if (gm->isInvoking("loadScoreToLeaderBoard") || rt.services().ads().showing()) return true;
+    if (since_ < 0) since_ = now;
+    if (!counted_) {
+      counted_ = true;
+      ++overs_;
+    }
+    // The panel stays up a moment, as long as a player reads it.
+    if (now - since_ < kLinger || now < nextAt_) return true;
+    auto* lsObj = rt.scene().tryFind("LevelSelect");
+    auto* ls = lsObj ? lsObj->getComponent<levelSelect>() : nullptr;
+    if (!ls) return true;
+    if (act(rt, *ls, out)) nextAt_ = now + 0.6;
+    return true;
+  }
+
+  static constexpr double kLinger = 1.0;
+
+ private:
+  bool act(engine::Runtime& rt, levelSelect& ls, engine::InputEvents& out) {
+    auto on = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
+    if (on(ls.pnlReward)) return press(rt, out, ls.rewardIsCar() ? "GetRewardCar" : "GetReward");
+    if (on(ls.pnlBuySuccess)) return press(rt, out, "hidePnlBuySuccess");
+    if (on(ls.pnlNotEnoughMoney)) {
+      goMenu_ = true;
+      return press(rt, out, "hideNotEnoughMoney");
+    }
+    if (on(ls.pnlNotEnoughCarsWatchVideo)) return press(rt, out, "ShowRewardedAD");
+    if (on(ls.pnlNotEnoughCarsBuyOne)) {
+      if (GamePrefs(rt.prefs(), PrefReader::LevelSelect).getNumber(PrefKeys::DashM) >= levelSelect::kOneCarPrice)
+        return press(rt, out, "BuyOneCar");
+      goMenu_ = true;
+      return press(rt, out, "HidePnlBuyOne");
+    }
+    const bool again = overs_ % 2 == 1 && !goMenu_;
+    goMenu_ = false;
+    return press(rt, out, again ? "ReplayCurrentLevel" : "LoadMainMenu");
+  }
+
+  int loads_ = -1;
+  bool counted_ = false;
+  bool goMenu_ = false;
+  int overs_ = 0;
+  double since_ = -1, nextAt_ = 0;
 };
 
 // The menu's clicks while a menu is loaded, the game's bot everywhere else.
@@ -168,11 +240,14 @@ class MenuThenGame : public engine::InputSource {
   }
   void poll(engine::SceneHost& host, engine::InputEvents& out) override {
     const bool inMenu = host.hasScene() && host.scene().name() == "MainMenu";
-    (inMenu ? menu_ : game_)->poll(host, out);
+    if (inMenu) return menu_->poll(host, out);
+    if (host.hasScene() && gameOver_(static_cast<engine::Runtime&>(host), out)) return;
+    game_->poll(host, out);
   }
 
  private:
   std::shared_ptr<engine::InputSource> game_, menu_;
+  GameOverBot gameOver_;
 };
 
 }  // namespace

@@ -68,8 +68,10 @@ void gamePlayManagerBowling::awake() {
   train->setActive(true);
   sc.find("BreakablesMan").setActive(false);
   setUpPauseAndCounters();
+  // The cards swap; what the panel shares over them (the sound button) stays.
   if (pauseCard)
-    for (auto& card : pnlPause->children()) card->setActive(card.get() == pauseCard.get());
+    for (auto& card : pnlPause->children())
+      if (card->name().rfind("PauseCard", 0) == 0) card->setActive(card.get() == pauseCard.get());
   resetAllBreakables();
   createWaspPath();
   sc.find("BreakablesCar").setActive(false);

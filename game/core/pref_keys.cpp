@@ -26,8 +26,8 @@ const std::vector<PrefKey> kTable = {
     {"IsLoggedIn", R::Any, F::Int, "0", "signed in to the game service (1 or 0)"},
     {"IsGyroControl", R::Any, F::Int, "0", "tilt steering chosen (1 or 0)"},
     {"FirstTime", R::MainMenu, F::Int, "1", "1 until the main menu has started once, then 0"},
-    {"FirstTime", R::InGameInterface, F::Int, "0", "non-zero: a run before this one"},
-    {"LastLogin", R::Any, F::Text, "01/01/2018", "last start of the main menu, base of the car refill"},
+    {"FirstTime", R::UIManager, F::Int, "0", "non-zero: a run before this one"},
+    {"LastLogin", R::Any, F::Text, "01/01/2018", "last start of the main menu (ISO 8601), base of the car refill; UIManager writes its culture's form"},
     {"DashM", R::Any, F::Number, "0", "the player's gold"},
     {"DashP", R::MainMenu, F::Number, "9", "the player's stock of cars"},
     {"DashP", R::LevelSelect, F::Number, "0", "the player's stock of cars"},
@@ -45,9 +45,9 @@ const std::vector<PrefKey> kTable = {
     {"Language", R::Any, F::Int, "0", "device language number found by the in-game interface"},
     {"Sound", R::MainMenu, F::Text, "On", "sound switched on: On or Off"},
     {"Sound", R::LevelSelect, F::Text, "On", "sound switched on: On or Off"},
-    {"Sound", R::InGameInterface, F::Int, "1", "sound switched on: 1 or 0"},
+    {"Sound", R::UIManager, F::Int, "1", "sound switched on: 1 or 0"},
     {"Quality", R::MainMenu, F::Text, "High", "graphics quality: High or Low"},
-    {"Quality", R::InGameInterface, F::Int, "1", "graphics quality: 1 or 0"},
+    {"Quality", R::UIManager, F::Int, "1", "graphics quality: 1 or 0"},
     {"Lives", R::Any, F::Int, "10", "lives of the in-game interface's own counter"},
     {"LivesMax", R::Any, F::Int, "10", "upper limit of that counter"},
 };
@@ -58,7 +58,7 @@ const char* readerName(PrefReader r) {
     case R::MainMenu: return "the main menu";
     case R::LevelSelect: return "the level select";
     case R::RoundController: return "the round controllers";
-    case R::InGameInterface: return "the in-game interface";
+    case R::InGameInterface: return "the in-game interface (UIManager)";
   }
   return "?";
 }

@@ -62,7 +62,8 @@ inline constexpr const char* Lives = "Lives";
 inline constexpr const char* LivesMax = "LivesMax";
 }  // namespace PrefKeys
 
-enum class PrefReader { Any, MainMenu, LevelSelect, RoundController, InGameInterface };
+// UIManager is the in-game interface: the two names are one reader.
+enum class PrefReader { Any, MainMenu, LevelSelect, RoundController, InGameInterface, UIManager = InGameInterface };
 
 enum class PrefForm {
   Int,        // 32-bit int (flags as 1 or 0: only 1 is true)

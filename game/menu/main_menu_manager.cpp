@@ -15,6 +15,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/pref_keys.h"
 #include "game/menu/menu_events.h"
+#include "game/menu/rewarded_video.h"
 #include "game/services/play_games.h"
 #include "game/services/store_page.h"
 #include "game/text/localised_text_manager.h"
@@ -23,7 +24,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kPlacement = "rewardedVideo";
 constexpr const char* kLastLoginAbsent = "01/01/2018";
 constexpr int kTutorialScene = 2;
 constexpr int kGameScene = 1;
@@ -663,31 +663,12 @@ void mainMenuManager::BuyOneCar() {
 
 void mainMenuManager::ShowRewardedAD() {
   show(pnlNotEnoughCarsWatchVideo, false);
-  auto& ads = runtime().services().ads();
-  if (!ads.isReady(kPlacement)) return;
-  engine::Ref<mainMenuManager> self(this);
-  ads.show(kPlacement, [self](engine::AdResult r) {
-    // The video may end after the player has left the menu.
-    if (auto* menu = self.get()) menu->HandleShowResult(r);
-  });
+  showRewardedVideo(*this);
 }
 
 void mainMenuManager::HandleShowResult(engine::AdResult result) {
-  switch (result) {
-    case engine::AdResult::Finished:
-      engine::Log::info("The ad was successfully shown.");
-      show(pnlReward, true);
-      break;
-    case engine::AdResult::Skipped:
-      engine::Log::info("The ad was skipped before reaching the end.");
-      break;
-    case engine::AdResult::Failed:
-      engine::Log::error("The ad failed to be shown.");
-      break;
-  }
-  emit("video", {{"result", result == engine::AdResult::Finished  ? "finished"
-                            : result == engine::AdResult::Skipped ? "skipped"
-                                                                  : "failed"}});
+  if (logRewardedVideoResult(result)) show(pnlReward, true);
+  emit("video", {{"result", rewardedVideoResultName(result)}});
 }
 
 void mainMenuManager::GetReward() {

@@ -72,17 +72,31 @@ class Menu {
     return found;
   }
   // Clicks the button bound to `op` as a player would and plays `after`
-  // seconds; false if no such button is shown or something covers it.
+  // seconds; false if no such button is shown or something covers it. Of
+  // several bound to `op` (a panel's button over a covered one), the one a
+  // click reaches.
   bool click(const std::string& op, double after = 0.5) {
-    engine::Button* b = button(op);
-    if (!b) return false;
-    const auto rect = rt->ui().screenRect(b->gameObject());
-    const glm::vec2 at = (rect.min + rect.max) * 0.5f;
-    engine::GameObject* top = rt->ui().pick(at);
-    if (!top || !(top == &b->gameObject() || top->isDescendantOf(b->gameObject()))) return false;
-    clickAt(at);
-    run(after);
-    return true;
+    std::vector<engine::Button*> shown;
+    rt->scene().visit([&](engine::GameObject& o) {
+      if (!o.activeInHierarchy()) return true;
+      if (auto* b = o.getComponent<engine::Button>(); b && b->enabled() && b->interactable)
+        for (auto& binding : b->onClick.bindings)
+          if (binding.op == op) {
+            shown.push_back(b);
+            break;
+          }
+      return true;
+    });
+    for (engine::Button* b : shown) {
+      const auto rect = rt->ui().screenRect(b->gameObject());
+      const glm::vec2 at = (rect.min + rect.max) * 0.5f;
+      engine::GameObject* top = rt->ui().pick(at);
+      if (!top || !(top == &b->gameObject() || top->isDescendantOf(b->gameObject()))) continue;
+      clickAt(at);
+      run(after);
+      return true;
+    }
+    return false;
   }
   void clickAt(glm::vec2 at) {
     engine::InputEvents e;

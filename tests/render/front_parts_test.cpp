@@ -99,14 +99,15 @@ TEST(FrontInput, MouseTouchKeysAndPadBecomeEngineInput) {
   map.translate(e, pad);
   EXPECT_EQ(*pad.stick, glm::vec2(-1, 0));
   // A, the d-pad's sides, B and Start are also the keys that press the
-  // menus' shown buttons.
+  // menus' shown buttons; Start is the game's pause key too.
   e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
   map.translate(e, pad);
   e.cbutton.button = SDL_CONTROLLER_BUTTON_B;
   map.translate(e, pad);
   e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
   map.translate(e, pad);
-  EXPECT_EQ(pad.keysDown, (std::vector<Key>{Key::PadA, Key::PadLeft, Key::PadRight, Key::Escape, Key::Enter}));
+  EXPECT_EQ(pad.keysDown, (std::vector<Key>{Key::PadA, Key::PadLeft, Key::PadRight, Key::Escape, Key::Enter,
+                                               Key::PadStart}));
 }
 
 TEST(FrontText, WrapsWordsAndJapaneseAndAlignsInTheRect) {

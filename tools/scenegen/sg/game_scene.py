@@ -42,7 +42,7 @@ def ls_bindings(ops):
     want = {"replay": "ReplayCurrentLevel", "menu": "LoadMainMenu", "video": "ShowRewardedAD",
             "market": "OpenMarketPanel", "sound": "toggleSound", "hideWatch": "HidePnlWatchVideo",
             "buyCar": "BuyOneCar", "hideBuy": "HidePnlBuyOne", "hideMoney": "hideNotEnoughMoney",
-            "reward": "GetRewardCar", "hideVideo": "HidePnlVideo", "hideMarket": "HideMarket",
+            "reward": "GetRewardCar", "rewardGold": "GetReward", "offerVideo": "ShowPnlVide", "hideVideo": "HidePnlVideo", "hideMarket": "HideMarket",
             "hideSuccess": "hidePnlBuySuccess"}
     out = {}
     for key, op in want.items():
@@ -83,7 +83,7 @@ def build(game_fields):
         txtMoney="/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount",
         txtPlayerCars="/Canvas/pnlGameOver/imgCarAmount/txtCarAmount",
         pnlMarket="/Canvas/pnlMarket", soundON="sound_on", soundOFF="sound_off",
-        btnSoundOnOff="/Canvas/pnlPause/PauseCard/btnSoundOnOff", pnlBuySuccess="/Canvas/pnlBuySuccess")]))
+        btnSoundOnOff="/Canvas/pnlPause/btnSoundOnOff", pnlBuySuccess="/Canvas/pnlBuySuccess")]))
 
     # 3. The car.
     car_fields = g("carController", gameManager=GM, gameManagerBowling=GMB, cam2="/cam2",

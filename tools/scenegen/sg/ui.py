@@ -62,9 +62,12 @@ def label(name, s, size=48, colour="#ffffff", pos=(0, 0), box=(800, 100), anchor
 
 
 def button(name, caption, pos, size=(560, 130), colour=ORANGE, on_click=(), text_size=54, anchor=(0.5, 0.5),
-           caption_colour="#ffffff", pivot=None):
-    b = ui(name, anchor=anchor, pos=pos, size=size, pivot=pivot,
-           comps=[image(colour, picture="button"), comp("Button", onClick=list(on_click))])
+           caption_colour="#ffffff", pivot=None, key=None, active=True):
+    """`key`: the key role that presses it while it is shown and a click would
+    reach it ("back": Escape or the pad's B; "pause": Escape or the pad's
+    Start). No button here is "accept": the pad's A is also the finger."""
+    b = ui(name, anchor=anchor, pos=pos, size=size, pivot=pivot, active=active,
+           comps=[image(colour, picture="button"), comp("Button", onClick=list(on_click), keyRole=key)])
     b.add(ui("Label", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
              comps=[text(caption, text_size, caption_colour, bold=True)]))
     return b
@@ -185,17 +188,19 @@ def game_over(ls):
     p.add(label("lblGameOver", "GAME OVER", 96, YELLOW, pos=(0, 600), box=(900, 130), bold=True))
     p.add(button("btnPlayAgain", "PLAY AGAIN", (0, -150), colour=GREEN, on_click=ls.get("replay", [])))
     p.add(button("btnMainMenu", "MAIN MENU", (0, -300), colour=ORANGE, on_click=ls.get("menu", [])))
+    # the video here is the free-gold offer; the no-car panel's video pays a car
     p.add(button("btnWatchVideo", "WATCH VIDEO", (-220, -460), size=(420, 120), colour=SKY, text_size=44,
-                 on_click=ls.get("video", [])))
+                 on_click=ls.get("offerVideo", [])))
     p.add(button("btnMarket", "GET GOLD", (220, -460), size=(420, 120), colour=YELLOW, caption_colour=INK,
                  text_size=44, on_click=ls.get("market", [])))
     return p
 
 
 def pause_card(name, gm, ls, active=True):
-    c = card(name, (900, 1180), active=active)
+    # opaque: the how-to card's lines showed through a see-through one
+    c = card(name, (900, 1180), active=active, alpha=1.0)
     c.add(label("lblPaused", "PAUSED", 96, YELLOW, pos=(0, 460), box=(800, 130), bold=True))
-    c.add(button("btnResume", "RESUME", (0, 270), colour=GREEN, on_click=gm.get("pause", [])))
+    c.add(button("btnResume", "RESUME", (0, 270), colour=GREEN, on_click=gm.get("pause", []), key="pause"))
     c.add(button("btnRestart", "RESTART", (0, 110), colour=ORANGE, on_click=gm.get("restart", [])))
     c.add(button("btnMenu", "MAIN MENU", (0, -50), colour=ORANGE, on_click=gm.get("menu", ls.get("menu", []))))
     c.add(label("lblStick", "STICK", 40, CREAM, pos=(0, -190), box=(600, 60)))
@@ -203,8 +208,6 @@ def pause_card(name, gm, ls, active=True):
                  on_click=gm.get("static", [])))
     c.add(button("btnDynamicJoystick", "FOLLOW", (200, -290), size=(360, 110), colour=SKY, text_size=44,
                  on_click=gm.get("dynamic", [])))
-    c.add(button("btnSoundOnOff", "SOUND", (0, -440), size=(420, 110), colour=YELLOW, caption_colour=INK,
-                 text_size=44, on_click=ls.get("sound", [])))
     return c
 
 
@@ -216,13 +219,19 @@ def pause(gm, ls, bowling_gm=None):
     p.add(pause_card("PauseCard", gm, ls))
     if bowling_gm is not None:
         p.add(pause_card("PauseCardBowling", bowling_gm, ls, active=False))
+    # One sound button over both cards: the level select shows the sound's
+    # state in its picture, as the menu's settings do, whichever mode runs.
+    snd = ui("btnSoundOnOff", pos=(0, -445), size=(150, 150),
+             comps=[image("#ffffff", picture="sound_on"), comp("Button", onClick=list(ls.get("sound", [])))])
+    snd.add(label("Caption", "SOUND", 36, CREAM, pos=(0, -100), box=(300, 50), bold=True))
+    p.add(snd)
     return p
 
 
 def pause_button(name, on_click, active=True):
     # inside the top 5 % strip, where a tap never starts the drive
     b = ui(name, anchor=(1, 1), pivot=(1, 1), pos=(-18, -6), size=(88, 84), active=active,
-           comps=[image(ORANGE, picture="button_round"), comp("Button", onClick=list(on_click))])
+           comps=[image(ORANGE, picture="button_round"), comp("Button", onClick=list(on_click), keyRole="pause")])
     b.add(ui("Icon", size=(64, 64), comps=[image("#ffffff", picture="pause", raycast=False)]))
     return b
 
@@ -235,46 +244,65 @@ def screen_effect(fields):
     return se
 
 
+DIM = 0.6
+
+
 def shop_panels(ls):
     """The panels the level-select component opens from the game-over panel
-    (no car left, not enough gold, the video reward, the gold packs)."""
+    (no car left, not enough gold, the video offer and its reward, the gold
+    packs). Each is a clear full-screen blocker, as the menu's are: child 0
+    the card, child 1 the text (the level-select component writes the text of
+    three of them), child 2 the title, then the buttons. Being modal, a panel
+    keeps the pause button and the joystick below it from the pointer and
+    from Escape, which closes the panel instead. In drawing order: the reward
+    over the video offers that lead to it, the market over the not-enough-gold
+    panel, the success panel over the market. The screen behind is dimmed
+    and the card opaque: over the game-over card of the same wood, a
+    see-through card mixed both panels' texts and left the covered buttons
+    looking live. Nothing moves behind them, so the dimming costs a still
+    frame only."""
     out = []
 
     def simple(name, title, body, buttons):
-        # child 0 the title, child 1 the text (the level-select component
-        # writes the text of two of these panels)
-        c = card(name, (900, 760), active=False)
-        c.add(label("Title", title, 64, YELLOW, pos=(0, 280), box=(820, 100), bold=True))
-        c.add(label("Text", body, 48, CREAM, pos=(0, 110), box=(800, 220)))
-        for i, (bn, cap, col, oc) in enumerate(buttons):
-            c.add(button(bn, cap, (0, -110 - i * 150), size=(520, 120), colour=col, text_size=46, on_click=oc,
-                         caption_colour=INK if col == YELLOW else "#ffffff"))
-        return c
-    out.append(simple("pnlNotEnoughCarsWatchVideo", "NO CARS LEFT", "Watch a video to get one more car?",
-                      [("btnWatch", "WATCH VIDEO", SKY, ls.get("video", [])),
-                       ("btnClose", "CLOSE", ORANGE, ls.get("hideWatch", []))]))
+        p = ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, DIM)])
+        p.add(card("Card", (900, 760), alpha=1.0))
+        p.add(label("Text", body, 48, CREAM, pos=(0, 110), box=(800, 220)))
+        p.add(label("Title", title, 64, YELLOW, pos=(0, 280), box=(820, 100), bold=True))
+        for i, (bn, cap, col, oc, key, *rest) in enumerate(buttons):
+            row = rest[0] if rest else i
+            p.add(button(bn, cap, (0, -110 - row * 150), size=(520, 120), colour=col, text_size=46, on_click=oc,
+                         caption_colour=INK if col == YELLOW else "#ffffff", key=key,
+                         active=rest[1] if len(rest) > 1 else True))
+        return p
     out.append(simple("pnlNotEnoughCarsBuyOne", "NO CARS LEFT", "Not enough cars.",
-                      [("btnBuyCar", "BUY ONE", GREEN, ls.get("buyCar", [])),
-                       ("btnClose", "CLOSE", ORANGE, ls.get("hideBuy", []))]))
-    out.append(simple("pnlNotEnoughMoney", "NOT ENOUGH GOLD", "Not enough Gold.",
-                      [("btnMarket", "MARKET", YELLOW, ls.get("market", [])),
-                       ("btnClose", "CLOSE", ORANGE, ls.get("hideMoney", []))]))
-    out.append(simple("pnlReward", "WELL DONE!", "Your reward is ready.",
-                      [("btnCollect", "COLLECT", GREEN, ls.get("reward", []))]))
+                      [("btnBuyCar", "BUY ONE", GREEN, ls.get("buyCar", []), None),
+                       ("btnClose", "CLOSE", ORANGE, ls.get("hideBuy", []), "back")]))
+    out.append(simple("pnlNotEnoughCarsWatchVideo", "NO CARS LEFT", "Watch a video to get one more car?",
+                      [("btnWatch", "WATCH VIDEO", SKY, ls.get("video", []), None),
+                       ("btnClose", "CLOSE", ORANGE, ls.get("hideWatch", []), "back")]))
     out.append(simple("pnlVideo", "FREE GOLD", "Watch a short video for <color=#ffd60a>10.000 Gold</color>?",
-                      [("btnWatch", "WATCH", SKY, ls.get("video", [])),
-                       ("btnClose", "CLOSE", ORANGE, ls.get("hideVideo", []))]))
-    market = card("pnlMarket", (920, 1300), active=False)
+                      [("btnWatch", "WATCH", SKY, ls.get("video", []), None),
+                       ("btnClose", "CLOSE", ORANGE, ls.get("hideVideo", []), "back")]))
+    # one collect button per reward, in the same place; the level select
+    # shows the one for the video that was asked for
+    out.append(simple("pnlReward", "WELL DONE!", "Your reward is ready.",
+                      [("btnCollectGold", "COLLECT", GREEN, ls.get("rewardGold", []), None, 0, True),
+                       ("btnCollectCar", "COLLECT", GREEN, ls.get("reward", []), None, 0, False)]))
+    out.append(simple("pnlNotEnoughMoney", "NOT ENOUGH GOLD", "Not enough Gold.",
+                      [("btnMarket", "MARKET", YELLOW, ls.get("market", []), None),
+                       ("btnClose", "CLOSE", ORANGE, ls.get("hideMoney", []), "back")]))
+    market = ui("pnlMarket", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, comps=[image(INK, DIM)])
+    market.add(card("Card", (920, 1300), alpha=1.0))
     market.add(label("Title", "GOLD MARKET", 70, YELLOW, pos=(0, 540), box=(820, 110), bold=True))
     for i, (cap, key) in enumerate([("10.000 GOLD", "gold10k"), ("50.000 GOLD", "gold50k"),
                                     ("100.000 GOLD", "gold100k"), ("1.000.000 GOLD", "gold1mil")]):
         market.add(button("btn_" + key, cap, (0, 330 - i * 170), size=(620, 130), colour=YELLOW, caption_colour=INK,
                           text_size=48, on_click=ls.get(key, [])))
     market.add(button("btnClose", "CLOSE", (0, -420), size=(520, 120), colour=ORANGE, text_size=46,
-                      on_click=ls.get("hideMarket", [])))
+                      on_click=ls.get("hideMarket", []), key="back"))
     out.append(market)
     out.append(simple("pnlBuySuccess", "THANK YOU!", "Your gold has been added.",
-                      [("btnOk", "OK", GREEN, ls.get("hideSuccess", []))]))
+                      [("btnOk", "OK", GREEN, ls.get("hideSuccess", []), "back")]))
     return out
 
 
