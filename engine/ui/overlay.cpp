@@ -40,18 +40,24 @@ void Overlay::beginFrame() {
       case PointerEvent::Type::Down:
         if (!pointerHeld_) {
           pointerHeld_ = true;
+          heldId_ = e.id;
           heldAt_ = at;
           dragFrom_ = at;
         }
         break;
       case PointerEvent::Type::Move:
         // A drag scrolls by how far the finger went: the list follows it.
-        if (pointerHeld_) scroll_ += dragFrom_.y - at.y;
-        dragFrom_ = at;
+        if (pointerHeld_ && e.id == heldId_) {
+          scroll_ += dragFrom_.y - at.y;
+          dragFrom_ = at;
+        }
         break;
       case PointerEvent::Type::Up:
-        if (pointerHeld_) releases_.push_back({heldAt_, at});
-        pointerHeld_ = false;
+        // Only the pointer that went down first clicks; other fingers meanwhile do nothing.
+        if (pointerHeld_ && e.id == heldId_) {
+          releases_.push_back({heldAt_, at});
+          pointerHeld_ = false;
+        }
         break;
     }
     pointer_ = at;

@@ -117,6 +117,7 @@ class Overlay : public System {
   std::vector<Key> keys_;
   glm::vec2 pointer_{0};
   bool pointerHeld_ = false;
+  int heldId_ = 0;
   glm::vec2 heldAt_{0};
   glm::vec2 dragFrom_{0};
   bool developmentShown_ = false;

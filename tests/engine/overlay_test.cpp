@@ -90,6 +90,18 @@ TEST(Overlay, AButtonTakesTheClickThatWentDownAndUpOnIt) {
     }
     EXPECT_EQ(b.clicks, c.clicks) << c.what;
   }
+  // Only the finger that went down first clicks.
+  b.clicks = 0;
+  PointerEvent second = at(rt, T::Down, {200, 150});
+  second.id = 7;
+  second.touch = true;
+  PointerEvent secondUp = second;
+  secondUp.type = T::Up;
+  play(rt, {at(rt, T::Down, {150, 150}), second});
+  play(rt, {secondUp});
+  EXPECT_EQ(b.clicks, 0);
+  play(rt, {at(rt, T::Up, {150, 150})});
+  EXPECT_EQ(b.clicks, 1);
   // Each frame's list is that frame's drawing, not a pile of them.
   play(rt, {});
   EXPECT_EQ(rt.system<Overlay>()->texts(), std::vector<std::string>{"Press"});
