@@ -84,8 +84,8 @@ TEST(RenderServices, AchievementsScreenListsProgressAndEscapeClosesIt) {
   Pixels px = rig.frame();
   save(*rig.front, "achievements");
   ASSERT_EQ(games.screen(), GameService::Screen::Achievements);
-  // Three rows (one from the catalogue, then the two reported), each with
-  // its medal or lock at the left; the list is laid out from the top.
+  // Three rows (the two reported, then the one only listed), each with its
+  // medal or lock at the left; the list is laid out from the top.
   const float u = std::min(px.width / 1080.0f, px.height / 1920.0f);
   const float panelW = std::min(940 * u, px.width - 20.0f), panelH = std::min(1640 * u, px.height - 20.0f);
   const float listLeft = (px.width - panelW) * 0.5f + 40 * u;
