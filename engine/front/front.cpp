@@ -649,7 +649,7 @@ bool Front::windowShown() const {
 
 void Front::setCameraOverride(std::optional<CameraPose> pose) { impl_->cameraOverride = pose; }
 
-void Front::setServiceCatalog(std::vector<std::string> ids) { impl_->services.setCatalog(std::move(ids)); }
+void Front::setServiceCatalog(std::vector<std::string> ids) { impl_->services.setCatalog(impl_->rt, ids); }
 
 const FrameStats& Front::stats() const { return impl_->stats; }
 

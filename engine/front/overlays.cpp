@@ -1,6 +1,7 @@
 // The full-screen pictures the engine asks for that no scene draws: the
-// generated intro clip of a video player, and the advert placeholder of the
-// sandbox ad service.
+// generated intro clip of a video player, the advert placeholder of the
+// sandbox ad service, and the immediate-mode overlay (the game service's
+// screens, the development overlay).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/platform/services.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/ui.h"
 
 namespace engine::front {
@@ -153,44 +155,98 @@ void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font) {
 
 namespace {
 
-// "achievement_golden_magneto" reads "Golden Magneto".
-std::string prettyName(std::string id) {
-  for (const char* prefix : {"achievement_", "leaderboard_"})
-    if (id.rfind(prefix, 0) == 0) id = id.substr(std::string(prefix).size());
-  bool start = true;
-  for (char& c : id) {
-    if (c == '_') {
-      c = ' ';
-      start = true;
-    } else if (start) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      start = false;
-    }
-  }
-  return id;
-}
-
-std::string thousands(int64_t v) {
-  std::string s = std::to_string(v < 0 ? -v : v);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-  return v < 0 ? "-" + s : s;
-}
-
-void leftText(UiPainter& p, FontAtlas& font, const std::string& s, glm::vec2 min, glm::vec2 max, float sizePx, Color c, bool bold,
-              TextAlign align = TextAlign::Left) {
+void boxText(UiPainter& p, FontAtlas& font, const std::string& s, glm::vec2 min, glm::vec2 max, float sizePx, Color c, bool bold,
+             TextAlign align) {
   TextStyle ts;
   ts.sizePx = sizePx;
   ts.bold = bold;
   ts.align = align;
   ts.wrap = false;
-  p.text(Xform{}, layoutText(font, {{s, c}}, ts, max - min), min, sizePx, true);
+  TextBlock b = layoutText(font, {{s, c}}, ts, max - min);
+  // A line longer than its place is made smaller until it fits.
+  if (b.extent.x > max.x - min.x && b.extent.x > 0) {
+    ts.sizePx = sizePx * (max.x - min.x) / b.extent.x;
+    b = layoutText(font, {{s, c}}, ts, max - min);
+  }
+  p.text(Xform{}, b, min, ts.sizePx, true);
+}
+
+// The overlay's items, in the order drawn; its rectangles are from the
+// top-left, the painter's from the bottom-left.
+void paintOverlay(Runtime& rt, const Overlay& o, UiPainter& p, FontAtlas& font) {
+  const float h = static_cast<float>(rt.screenHeight());
+  const float unit = rt.ui().scaleFactor();
+  for (const OverlayItem& i : o.items()) {
+    const glm::vec2 lo(i.rect.x, h - i.rect.y - i.rect.height), hi(i.rect.x + i.rect.width, h - i.rect.y);
+    const TextAlign align = i.align == OverlayItem::Align::Left    ? TextAlign::Left
+                            : i.align == OverlayItem::Align::Right ? TextAlign::Right
+                                                                   : TextAlign::Center;
+    switch (i.kind) {
+      case OverlayItem::Kind::Box:
+        if (i.text.empty() || i.text == "row") {
+          RectStyle r;
+          if (i.text.empty()) {
+            r.top = r.bottom = i.color;
+          } else {
+            r.top = Color(1, 1, 1, 0.9f);
+            r.bottom = Color(0.95f, 0.93f, 0.97f, 0.9f);
+            r.radius = 22 * unit;
+            r.border = 3 * unit;
+            r.borderColor = Color(0.82f, 0.8f, 0.88f, 1);
+          }
+          p.rect(Xform{}, lo, hi, r);
+        } else {
+          p.panel(Xform{}, lo, hi, i.text, i.color, unit);
+        }
+        break;
+      case OverlayItem::Kind::Label:
+        if (i.plain) {
+          TextStyle ts;
+          ts.sizePx = static_cast<float>(i.fontSize);
+          ts.align = align;
+          ts.wrap = true;
+          // Laid out once for its height, then again in a box of that height
+          // from the top; a text too long for its rectangle runs on below it.
+          const float used = layoutText(font, {{i.text, i.color}}, ts, hi - lo).extent.y;
+          p.text(Xform{}, layoutText(font, {{i.text, i.color}}, ts, {hi.x - lo.x, used}), {lo.x, hi.y - used}, ts.sizePx, true);
+        } else {
+          boxText(p, font, i.text, lo, hi, static_cast<float>(i.fontSize), i.color, i.bold, align);
+        }
+        break;
+      case OverlayItem::Kind::Button: {
+        RectStyle r;
+        const float shade = i.hovered ? 0.42f : 0.3f;
+        r.top = Color(shade + 0.08f, shade + 0.06f, shade + 0.14f, 0.92f);
+        r.bottom = Color(shade, shade - 0.02f, shade + 0.08f, 0.92f);
+        r.radius = std::min(hi.y - lo.y, hi.x - lo.x) * 0.18f;
+        r.border = std::max(1.0f, 3 * unit);
+        r.borderColor = Color(1, 1, 1, 0.6f);
+        p.rect(Xform{}, lo, hi, r);
+        boxText(p, font, i.text, lo, hi, static_cast<float>(i.fontSize), i.color, true, TextAlign::Center);
+        break;
+      }
+      case OverlayItem::Kind::Icon:
+      case OverlayItem::Kind::Picture: {
+        // Pictures keep their shape: the largest square that fits.
+        const float side = std::min(hi.x - lo.x, hi.y - lo.y);
+        const glm::vec2 c = (lo + hi) * 0.5f;
+        p.icon(Xform{}, c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f), i.text, i.color);
+        break;
+      }
+      case OverlayItem::Kind::Bar:
+        p.panel(Xform{}, lo, hi, "bar_bg", Color(1), unit);
+        if (i.value > 0.02f) p.panel(Xform{}, lo, {lo.x + (hi.x - lo.x) * i.value, hi.y}, "bar_fill", Color(1), unit);
+        break;
+    }
+  }
 }
 
 }  // namespace
 
 bool ServiceScreens::active(Runtime& rt) const {
   Services* services = rt.system<Services>();
-  return services && (services->ads().showing() || services->games().screen() != GameService::Screen::None);
+  const Overlay* overlay = rt.system<Overlay>();
+  return (services && services->ads().showing()) || (overlay && overlay->modal());
 }
 
 ServiceScreens::Layout ServiceScreens::layout(Runtime& rt) const {
@@ -203,64 +259,27 @@ ServiceScreens::Layout ServiceScreens::layout(Runtime& rt) const {
   const float cs = 110 * l.unit;
   l.closeMin = glm::vec2(l.panelMax.x - cs * 0.8f, l.panelMax.y - cs * 0.8f);
   l.closeMax = l.closeMin + glm::vec2(cs);
-  l.listMin = l.panelMin + glm::vec2(40 * l.unit, 40 * l.unit);
-  l.listMax = l.panelMax - glm::vec2(40 * l.unit, 200 * l.unit);
   return l;
 }
 
-std::vector<std::string> ServiceScreens::ids(Runtime& rt, bool boards) const {
-  std::vector<std::string> out;
-  auto add = [&](const std::string& id) {
-    if (!id.empty() && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-  };
-  for (const std::string& id : catalog_)
-    if ((id.rfind("leaderboard_", 0) == 0) == boards) add(id);
-  if (Services* s = rt.system<Services>())
-    for (const GameRequest& r : s->games().requests())
-      if (boards ? r.kind == "score" : (r.kind == "unlock" || r.kind == "increment")) add(r.id);
-  return out;
-}
-
-void ServiceScreens::close(Runtime& rt) {
-  Services* s = rt.system<Services>();
-  if (!s) return;
-  if (s->ads().showing())
-    s->ads().skip();
-  else
-    s->games().closeScreen();
-  scroll_ = 0;
-  dragging_ = false;
-}
-
 bool ServiceScreens::handle(Runtime& rt, const InputEvents& ev, float wheel) {
-  if (!active(rt)) {
-    dragging_ = false;
-    return false;
+  Services* s = rt.system<Services>();
+  if (s && s->ads().showing()) {
+    const Layout l = layout(rt);
+    auto inside = [](glm::vec2 p, glm::vec2 lo, glm::vec2 hi) { return p.x >= lo.x && p.y >= lo.y && p.x <= hi.x && p.y <= hi.y; };
+    bool close = false;
+    for (Key k : ev.keysDown) close |= k == Key::Escape;
+    for (const PointerEvent& e : ev.pointer) close |= e.type == PointerEvent::Type::Down && inside(e.position, l.closeMin, l.closeMax);
+    if (close) s->ads().skip();
+    return true;
   }
-  const Layout l = layout(rt);
-  auto inside = [](glm::vec2 p, glm::vec2 lo, glm::vec2 hi) { return p.x >= lo.x && p.y >= lo.y && p.x <= hi.x && p.y <= hi.y; };
-  for (Key k : ev.keysDown)
-    if (k == Key::Escape) close(rt);
-  for (const PointerEvent& e : ev.pointer) {
-    if (e.type == PointerEvent::Type::Down) {
-      if (inside(e.position, l.closeMin, l.closeMax)) {
-        close(rt);
-        continue;
-      }
-      if (inside(e.position, l.listMin, l.listMax)) {
-        dragging_ = true;
-        dragId_ = e.id;
-        dragY_ = e.position.y;
-      }
-    } else if (e.type == PointerEvent::Type::Move && dragging_ && e.id == dragId_) {
-      scroll_ += e.position.y - dragY_;
-      dragY_ = e.position.y;
-    } else if (e.type == PointerEvent::Type::Up && e.id == dragId_) {
-      dragging_ = false;
-    }
+  // The game service's screens read their input from the overlay, which
+  // gets all of it while one is up.
+  if (Overlay* o = rt.system<Overlay>(); o && o->modal()) {
+    o->push(ev, wheel);
+    return true;
   }
-  scroll_ -= wheel * 90 * l.unit;
-  return true;
+  return false;
 }
 
 bool ServiceScreens::covers(Runtime& rt) const {
@@ -268,102 +287,51 @@ bool ServiceScreens::covers(Runtime& rt) const {
   return services && services->ads().showing();
 }
 
+void ServiceScreens::setCatalog(Runtime& rt, const std::vector<std::string>& ids) {
+  Services* services = rt.system<Services>();
+  if (!services) return;
+  std::vector<ServiceAchievement> a = services->achievementCatalog();
+  std::vector<ServiceLeaderboard> b = services->leaderboardCatalog();
+  for (const std::string& id : ids) {
+    const bool board = id.rfind("leaderboard_", 0) == 0;
+    const bool have = board ? std::any_of(b.begin(), b.end(), [&](auto& e) { return e.id == id; })
+                            : std::any_of(a.begin(), a.end(), [&](auto& e) { return e.id == id; });
+    if (have) continue;
+    if (board) b.push_back({id, ""});
+    else a.push_back({id, "", "", 0});
+  }
+  services->setCatalog(std::move(a), std::move(b));
+}
+
 void ServiceScreens::draw(Runtime& rt, UiPainter& p, FontAtlas& font) {
   Services* services = rt.system<Services>();
-  if (!services || !active(rt)) return;
+  if (!services) return;
+  if (const Overlay* o = rt.system<Overlay>(); o && !services->ads().showing()) paintOverlay(rt, *o, p, font);
+  if (!services->ads().showing()) return;
   const Layout l = layout(rt);
   const float u = l.unit;
   const glm::vec2 screen(rt.screenWidth(), rt.screenHeight());
   const float t = static_cast<float>(rt.clock().time());
-  // The game service's screens dim the game under them; the advert hides it.
-  const float backdrop = covers(rt) ? 1.0f : 0.94f;
   RectStyle dim;
-  dim.top = Color(0.08f, 0.07f, 0.14f, backdrop);
-  dim.bottom = Color(0.16f, 0.1f, 0.24f, backdrop);
+  dim.top = Color(0.08f, 0.07f, 0.14f, 1);
+  dim.bottom = Color(0.16f, 0.1f, 0.24f, 1);
   p.rect(Xform{}, glm::vec2(0), screen, dim);
 
-  if (services->ads().showing()) {
-    const glm::vec2 c = (l.panelMin + l.panelMax) * 0.5f;
-    p.panel(Xform{}, l.panelMin, l.panelMax, "panel_dark", Color(1), u);
-    centeredText(p, font, "Rewarded video", c + glm::vec2(0, 600 * u), {l.panelMax.x - l.panelMin.x, 120 * u}, 76 * u, Color(1), true);
-    const float bounce = std::abs(std::sin(t * 3.0f)) * 50 * u;
-    const float s = 380 * u;
-    p.icon(Xform{}, c + glm::vec2(-s * 0.5f, -s * 0.35f + bounce), c + glm::vec2(s * 0.5f, s * 0.65f + bounce), "gift", Color(1));
-    centeredText(p, font, "Your reward is on its way", c + glm::vec2(0, -360 * u), {l.panelMax.x - l.panelMin.x - 60 * u, 120 * u},
-                 50 * u, Color(1, 0.9f, 0.6f, 1), false);
-    for (int i = 0; i < 3; ++i) {
-      const float a = 0.35f + 0.65f * std::max(0.0f, std::sin(t * 5 - i * 0.8f));
-      RectStyle dot;
-      dot.top = dot.bottom = Color(1, 1, 1, a);
-      dot.radius = 14 * u;
-      const glm::vec2 pos = c + glm::vec2((i - 1) * 60 * u, -500 * u);
-      p.rect(Xform{}, pos - glm::vec2(14 * u), pos + glm::vec2(14 * u), dot);
-    }
-    p.icon(Xform{}, l.closeMin, l.closeMax, "close", Color(1));
-    return;
-  }
-
-  const bool boards = services->games().screen() == GameService::Screen::Leaderboards;
-  if (shownScreen_ != static_cast<int>(services->games().screen())) {
-    shownScreen_ = static_cast<int>(services->games().screen());
-    scroll_ = 0;
-  }
-  p.panel(Xform{}, l.panelMin, l.panelMax, "panel_light", Color(1), u);
-  const glm::vec2 titleMin(l.panelMin.x + 40 * u, l.panelMax.y - 170 * u), titleMax(l.panelMax.x - 120 * u, l.panelMax.y - 40 * u);
-  p.icon(Xform{}, titleMin, titleMin + glm::vec2(120 * u), boards ? "leaderboard" : "trophy", Color(1));
-  leftText(p, font, boards ? "Leaderboards" : "Achievements", titleMin + glm::vec2(140 * u, 0), titleMax, 70 * u,
-           Color(0.25f, 0.17f, 0.3f, 1), true);
-
-  const std::vector<std::string> list = ids(rt, boards);
-  const float rowH = 130 * u;
-  const float listH = l.listMax.y - l.listMin.y;
-  scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, rowH * list.size() - listH));
-  if (list.empty())
-    centeredText(p, font, boards ? "No scores yet" : "Nothing unlocked yet", (l.listMin + l.listMax) * 0.5f,
-                 l.listMax - l.listMin, 52 * u, Color(0.4f, 0.36f, 0.45f, 1), false);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const float top = l.listMax.y - rowH * i + scroll_;
-    const float bottom = top - rowH + 12 * u;
-    if (bottom > l.listMax.y || top < l.listMin.y) continue;  // rows past the list's edge
-    const glm::vec2 lo(l.listMin.x, bottom), hi(l.listMax.x, top);
-    RectStyle row;
-    row.top = Color(1, 1, 1, 0.9f);
-    row.bottom = Color(0.95f, 0.93f, 0.97f, 0.9f);
-    row.radius = 22 * u;
-    row.border = 3 * u;
-    row.borderColor = Color(0.82f, 0.8f, 0.88f, 1);
-    p.rect(Xform{}, lo, hi, row);
-    const float h = hi.y - lo.y;
-    const Color ink(0.25f, 0.17f, 0.3f, 1);
-    if (boards) {
-      p.icon(Xform{}, lo + glm::vec2(14 * u, 10 * u), lo + glm::vec2(14 * u + h - 20 * u, h - 10 * u), "crown", Color(1));
-      leftText(p, font, prettyName(list[i]), lo + glm::vec2(h + 10 * u, 0), hi - glm::vec2(260 * u, 0), 46 * u, ink, true);
-      leftText(p, font, thousands(services->bestScore(list[i])), lo, hi - glm::vec2(24 * u, 0), 50 * u, Color(0.95f, 0.6f, 0.1f, 1),
-               true, TextAlign::Right);
-    } else {
-      const double progress = services->achievementProgress(list[i]);
-      // Incremental ones count steps; their total is the service's business.
-      bool steps = false;
-      for (const GameRequest& r : services->games().requests()) steps |= r.id == list[i] && r.kind == "increment";
-      const bool done = !steps && progress >= 100;
-      p.icon(Xform{}, lo + glm::vec2(14 * u, 10 * u), lo + glm::vec2(14 * u + h - 20 * u, h - 10 * u), done ? "medal" : "lock",
-             done ? Color(1) : Color(0.75f, 0.75f, 0.8f, 1));
-      leftText(p, font, prettyName(list[i]), lo + glm::vec2(h + 10 * u, h * 0.45f), hi - glm::vec2(24 * u, 0), 44 * u, ink, true);
-      const glm::vec2 barLo = lo + glm::vec2(h + 10 * u, 18 * u), barHi(hi.x - 170 * u, lo.y + 46 * u);
-      char pct[48];
-      if (steps) {
-        std::snprintf(pct, sizeof pct, "%.0f", progress);
-        leftText(p, font, std::string(pct) + (progress == 1 ? " step" : " steps"), barLo, {hi.x - 20 * u, barHi.y + 10 * u},
-                 40 * u, ink, false);
-        pct[0] = 0;
-      } else {
-        p.panel(Xform{}, barLo, barHi, "bar_bg", Color(1), u);
-        const float f = static_cast<float>(std::clamp(progress / 100.0, 0.0, 1.0));
-        if (f > 0.02f) p.panel(Xform{}, barLo, {barLo.x + (barHi.x - barLo.x) * f, barHi.y}, "bar_fill", Color(1), u);
-        std::snprintf(pct, sizeof pct, "%.0f%%", std::min(progress, 100.0));
-      }
-      leftText(p, font, pct, {barHi.x, lo.y}, {hi.x - 20 * u, lo.y + 64 * u}, 40 * u, ink, true, TextAlign::Right);
-    }
+  const glm::vec2 c = (l.panelMin + l.panelMax) * 0.5f;
+  p.panel(Xform{}, l.panelMin, l.panelMax, "panel_dark", Color(1), u);
+  centeredText(p, font, "Rewarded video", c + glm::vec2(0, 600 * u), {l.panelMax.x - l.panelMin.x, 120 * u}, 76 * u, Color(1), true);
+  const float bounce = std::abs(std::sin(t * 3.0f)) * 50 * u;
+  const float s = 380 * u;
+  p.icon(Xform{}, c + glm::vec2(-s * 0.5f, -s * 0.35f + bounce), c + glm::vec2(s * 0.5f, s * 0.65f + bounce), "gift", Color(1));
+  centeredText(p, font, "Your reward is on its way", c + glm::vec2(0, -360 * u), {l.panelMax.x - l.panelMin.x - 60 * u, 120 * u},
+               50 * u, Color(1, 0.9f, 0.6f, 1), false);
+  for (int i = 0; i < 3; ++i) {
+    const float a = 0.35f + 0.65f * std::max(0.0f, std::sin(t * 5 - i * 0.8f));
+    RectStyle dot;
+    dot.top = dot.bottom = Color(1, 1, 1, a);
+    dot.radius = 14 * u;
+    const glm::vec2 pos = c + glm::vec2((i - 1) * 60 * u, -500 * u);
+    p.rect(Xform{}, pos - glm::vec2(14 * u), pos + glm::vec2(14 * u), dot);
   }
   p.icon(Xform{}, l.closeMin, l.closeMax, "close", Color(1));
 }

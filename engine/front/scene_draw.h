@@ -94,11 +94,12 @@ void drawVideos(Runtime& rt, UiPainter& p, FontAtlas& font);
 // Over everything, one line while the preference store holds writes the disk
 // refused: the player must know that what was earned is not saved yet.
 void drawSaveProblem(Runtime& rt, UiPainter& p, FontAtlas& font);
-// On top of everything, the platform services' own screens: the placeholder
-// advert while one is showing, and the game service's achievements and
-// leaderboards. While one is up it takes the pointer and the keys (the game
-// below sees none): its close button or Escape closes it (an advert closed
-// early counts as skipped); the lists scroll by dragging or the wheel.
+// On top of everything, the platform services' own screens and the
+// immediate-mode overlay: the placeholder advert while one is showing (its
+// close button or Escape skips it), else the overlay's items, among them the
+// game service's achievements and leaderboards. While the advert or such a
+// screen is up it takes the pointer and the keys (the game below sees none);
+// the game service's screens get them through the overlay.
 class ServiceScreens {
  public:
   bool active(Runtime& rt) const;
@@ -109,23 +110,15 @@ class ServiceScreens {
   bool handle(Runtime& rt, const InputEvents& ev, float wheel);
   void draw(Runtime& rt, UiPainter& p, FontAtlas& font);
   // Ids of achievements ("achievement_...") and leaderboards ("leaderboard_...")
-  // to list besides the ones the game has reported so far.
-  void setCatalog(std::vector<std::string> ids) { catalog_ = std::move(ids); }
+  // for the game service to list where its own catalogue lacks them.
+  void setCatalog(Runtime& rt, const std::vector<std::string>& ids);
 
  private:
   struct Layout {
-    glm::vec2 panelMin, panelMax, closeMin, closeMax, listMin, listMax;
+    glm::vec2 panelMin, panelMax, closeMin, closeMax;
     float unit;
   };
   Layout layout(Runtime& rt) const;
-  std::vector<std::string> ids(Runtime& rt, bool boards) const;
-  void close(Runtime& rt);
-  std::vector<std::string> catalog_;
-  float scroll_ = 0;
-  bool dragging_ = false;
-  int dragId_ = 0;
-  float dragY_ = 0;
-  int shownScreen_ = 0;
 };
 
 }  // namespace engine::front

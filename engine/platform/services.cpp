@@ -1,9 +1,12 @@
 #include "engine/platform/services.h"
 
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/data/log.h"
@@ -56,15 +59,60 @@ class ServiceDb {
         "ON CONFLICT(id) DO UPDATE SET steps = steps + excluded.steps, incremental = 1",
         id, 0, steps);
   }
-  void postScore(const std::string& id, int64_t score) {
+  void postScore(const std::string& id, int64_t score, const std::string& player) {
     run("INSERT INTO leaderboards(id, best) VALUES(?1, ?3) "
         "ON CONFLICT(id) DO UPDATE SET best = max(best, excluded.best)",
         id, 0, score);
+    run("INSERT INTO scores(board, score, player) VALUES(?1, ?3, ?4)", id, 0, score, player);
+  }
+  std::vector<ServiceScore> top(const std::string& id, int count) const {
+    std::vector<ServiceScore> out;
+    if (!db_ || count <= 0) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT score, player FROM scores WHERE board = ?1 ORDER BY score DESC, rowid LIMIT ?2", -1, &s,
+                           nullptr) != SQLITE_OK) {
+      Log::error(std::string("game service database read failed: ") + sqlite3_errmsg(db_));
+      return out;
+    }
+    sqlite3_bind_text(s, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 2, count);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* player = sqlite3_column_text(s, 1);
+      out.push_back({sqlite3_column_int64(s, 0), player ? reinterpret_cast<const char*>(player) : ""});
+    }
+    sqlite3_finalize(s);
+    // A database from before every score was kept holds the best alone.
+    if (out.empty()) {
+      bool found = false;
+      int64_t b = 0;
+      query("SELECT best FROM leaderboards WHERE id = ?1", id, [&](sqlite3_stmt* st) {
+        found = true;
+        b = sqlite3_column_int64(st, 0);
+      });
+      if (found) out.push_back({b, ""});
+    }
+    return out;
   }
   double progress(const std::string& id) const {
     double out = 0;
     query("SELECT CASE WHEN incremental THEN steps ELSE percent END FROM achievements WHERE id = ?1", id,
           [&](sqlite3_stmt* s) { out = sqlite3_column_double(s, 0); });
+    return out;
+  }
+  std::map<std::string, double> allProgress() const {
+    std::map<std::string, double> out;
+    if (!db_) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, CASE WHEN incremental THEN steps ELSE percent END FROM achievements", -1, &s, nullptr) !=
+        SQLITE_OK) {
+      Log::error(std::string("game service database read failed: ") + sqlite3_errmsg(db_));
+      return out;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* id = sqlite3_column_text(s, 0);
+      if (id) out[reinterpret_cast<const char*>(id)] = sqlite3_column_double(s, 1);
+    }
+    sqlite3_finalize(s);
     return out;
   }
   int64_t best(const std::string& id) const {
@@ -89,7 +137,9 @@ class ServiceDb {
         "PRAGMA journal_mode=WAL;"
         "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY, percent REAL NOT NULL DEFAULT 0,"
         " steps INTEGER NOT NULL DEFAULT 0, incremental INTEGER NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS leaderboards(id TEXT PRIMARY KEY, best INTEGER NOT NULL);";
+        "CREATE TABLE IF NOT EXISTS leaderboards(id TEXT PRIMARY KEY, best INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, score INTEGER NOT NULL, player TEXT NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS scores_by_board ON scores(board, score);";
     char* err = nullptr;
     if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
       lastError_ = err ? err : sqlite3_errmsg(db_);
@@ -104,13 +154,14 @@ class ServiceDb {
     db_ = nullptr;
   }
 
-  void run(const char* sql, const std::string& id, double real, int64_t integer) {
+  void run(const char* sql, const std::string& id, double real, int64_t integer, const std::string& text = {}) {
     if (!db_) return;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(s, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_double(s, 2, real);
-      sqlite3_bind_int64(s, 3, integer);
+      if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_double(s, 2, real);
+      if (sqlite3_bind_parameter_count(s) >= 3) sqlite3_bind_int64(s, 3, integer);
+      if (sqlite3_bind_parameter_count(s) >= 4) sqlite3_bind_text(s, 4, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       if (sqlite3_step(s) == SQLITE_DONE) {
         sqlite3_finalize(s);
         return;
@@ -250,6 +301,15 @@ struct Services::Impl {
   class SandboxGames : public GameService {
    public:
     explicit SandboxGames(Impl& im) : im_(im) {}
+    void initialize(const GameClientConfig& config) override {
+      if (!initialized_)
+        Log::info(std::string("game service sandbox: client set up") + (config.savedGames ? ", saved games" : "") +
+                  (config.invitations ? ", invitations" : ""));
+      initialized_ = true;
+    }
+    bool initialized() const override { return initialized_; }
+    void activate() override { activated_ = true; }
+    bool activated() const override { return activated_; }
     void authenticate(std::function<void(bool)> done) override {
       record("authenticate", "", 0);
       const bool ok = im_.cfg.signInSucceeds;
@@ -260,7 +320,7 @@ struct Services::Impl {
       });
     }
     bool isAuthenticated() const override { return authenticated_; }
-    std::string userName() const override { return authenticated_ ? "Sandbox Player" : ""; }
+    std::string userName() const override { return authenticated_ ? localUser() : ""; }
     bool hasProfilePicture() const override { return false; }
     void signOut() override {
       record("sign_out", "", 0);
@@ -281,7 +341,7 @@ struct Services::Impl {
     void reportScore(const std::string& id, int64_t score, std::function<void(bool)> done) override {
       record("score", id, static_cast<double>(score));
       const bool ok = authenticated_ && !id.empty();
-      if (ok) im_.db().postScore(id, score);
+      if (ok) im_.db().postScore(id, score, localUser());
       answer(ok, std::move(done));
     }
     void showAchievementsUI() override {
@@ -305,7 +365,17 @@ struct Services::Impl {
         if (done) done(ok);
       });
     }
+    // The player of this computer: the name set for the sandbox, or the
+    // system's name of the user running the game.
+    std::string localUser() const {
+      if (!im_.cfg.userName.empty()) return im_.cfg.userName;
+      if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
+      if (const char* u = std::getenv("USER"); u && *u) return u;
+      return "Player";
+    }
     Impl& im_;
+    bool initialized_ = false;
+    bool activated_ = false;
     bool authenticated_ = false;
     Screen screen_ = Screen::None;
     std::vector<GameRequest> requests_;
@@ -313,6 +383,8 @@ struct Services::Impl {
 
   SceneHost& rt;
   SandboxConfig cfg;
+  std::vector<ServiceAchievement> achievements;
+  std::vector<ServiceLeaderboard> boards;
   std::vector<Pending> pending;
   uint64_t seq = 0;
   bool dbOpen = false;
@@ -322,7 +394,7 @@ struct Services::Impl {
   SandboxGames games;
 };
 
-Services::Services(SceneHost& rt, SandboxConfig cfg) : impl_(std::make_unique<Impl>(rt, std::move(cfg))) {}
+Services::Services(SceneHost& rt, SandboxConfig cfg) : impl_(std::make_unique<Impl>(rt, std::move(cfg))), host_(rt) {}
 Services::~Services() = default;
 
 Store& Services::store() { return impl_->store; }
@@ -353,5 +425,16 @@ void Services::beginFrame() {
 
 double Services::achievementProgress(const std::string& id) const { return impl_->db().progress(id); }
 int64_t Services::bestScore(const std::string& boardId) const { return impl_->db().best(boardId); }
+std::map<std::string, double> Services::allAchievementProgress() const { return impl_->db().allProgress(); }
+std::vector<ServiceScore> Services::topScores(const std::string& boardId, int count) const {
+  return impl_->db().top(boardId, count);
+}
+
+void Services::setCatalog(std::vector<ServiceAchievement> achievements, std::vector<ServiceLeaderboard> boards) {
+  impl_->achievements = std::move(achievements);
+  impl_->boards = std::move(boards);
+}
+const std::vector<ServiceAchievement>& Services::achievementCatalog() const { return impl_->achievements; }
+const std::vector<ServiceLeaderboard>& Services::leaderboardCatalog() const { return impl_->boards; }
 
 }  // namespace engine

@@ -59,13 +59,28 @@ class Ads {
 
 // --- game service ---
 struct GameRequest {
-  std::string kind;   // "unlock", "increment", "score", "authenticate", "show_achievements", "show_leaderboards"
+  // "unlock", "progress", "increment", "score", "authenticate", "sign_out",
+  // "show_achievements", "show_leaderboards"
+  std::string kind;
   std::string id;     // achievement or leaderboard id
   double value = 0;   // progress %, steps or score
+};
+// What the client asks of the service when it is set up: nothing beyond
+// sign-in, achievements and leaderboards unless asked.
+struct GameClientConfig {
+  bool savedGames = false;
+  bool invitations = false;
+  std::vector<std::string> extraScopes;
 };
 class GameService {
  public:
   virtual ~GameService() = default;
+  // Sets the client up; done again at every scene that asks, harmlessly.
+  virtual void initialize(const GameClientConfig& config) = 0;
+  virtual bool initialized() const = 0;
+  // Makes this client the app's social service (the one the reports go to).
+  virtual void activate() = 0;
+  virtual bool activated() const = 0;
   virtual void authenticate(std::function<void(bool)> done) = 0;
   virtual bool isAuthenticated() const = 0;
   virtual std::string userName() const = 0;
@@ -88,6 +103,8 @@ struct SandboxConfig {
   PurchaseOutcome purchase = PurchaseOutcome::Complete;
   enum class AdMode { Finished, Skipped, Failed, NotReady } ad = AdMode::Finished;
   bool signInSucceeds = true;
+  // The local player's name; empty: the name the system gives the user.
+  std::string userName;
   bool storeInitializes = true;
   double latency = 0.3;            // seconds of game time before a result arrives
   double adLength = 2.0;           // seconds the placeholder video runs
@@ -100,11 +117,31 @@ struct SandboxConfig {
 std::optional<PurchaseOutcome> purchaseOutcomeFromName(std::string_view name);
 std::optional<SandboxConfig::AdMode> adModeFromName(std::string_view name);
 
+// What the service holds about an achievement or a board: configured on the
+// service's side for the app, shown on its screens.
+struct ServiceAchievement {
+  std::string id;
+  std::string title;
+  std::string description;
+  int steps = 0;  // > 0: incremental, unlocked at that many steps
+};
+struct ServiceLeaderboard {
+  std::string id;
+  std::string title;
+};
+struct ServiceScore {
+  int64_t score = 0;
+  std::string player;
+};
+
 // Owns the three services and delivers their results on the main thread at
 // the start of a frame. The sandbox game service needs a sign-in (as the real
 // one does): reports made before it are recorded but fail and store nothing.
 // Achievement progress only rises (unlock = 100 %); increments add steps;
-// a leaderboard keeps the best (highest) score.
+// a leaderboard keeps every score posted and ranks them best (highest) first.
+// While one of its screens is up the game service draws it every frame
+// through the engine's Overlay, on top of everything; Escape (the back
+// button) or its Close button closes it.
 class Services : public System {
  public:
   Services(SceneHost& rt, SandboxConfig cfg);
@@ -120,10 +157,25 @@ class Services : public System {
   // Sandbox read-back, for the local screens and the tests.
   double achievementProgress(const std::string& id) const;   // percent, or steps for incremental ones
   int64_t bestScore(const std::string& boardId) const;
+  // achievementProgress of every achievement reported so far, in one read.
+  std::map<std::string, double> allAchievementProgress() const;
+  // The best `count` scores of a board, best first (equal scores: the earlier first).
+  std::vector<ServiceScore> topScores(const std::string& boardId, int count) const;
+
+  // The achievements and boards the service knows for this app, in the
+  // order its screens list them. Reported ids outside it are listed after
+  // them under names made from the ids.
+  void setCatalog(std::vector<ServiceAchievement> achievements, std::vector<ServiceLeaderboard> boards);
+  const std::vector<ServiceAchievement>& achievementCatalog() const;
+  const std::vector<ServiceLeaderboard>& leaderboardCatalog() const;
+  void afterLateUpdate(double dt) override;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  SceneHost& host_;
+  int shownScreen_ = 0;  // the screen the list's scroll belongs to
+  float scroll_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_file.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ Runtime::Runtime(RuntimeConfig config)
   assets_ = std::make_unique<Assets>(config_.assetDir);
   SandboxConfig sandbox;
   if (!config_.dataDir.empty()) sandbox.database = config_.dataDir / "gameservice.sqlite3";
+  // Before the services: their screens draw on it after the scene's own items.
+  addSystem(std::make_unique<Overlay>(*this, *input_));
   addSystem(std::make_unique<Services>(*this, sandbox));
   installPhysics(*this);
   if (config_.localStart) wallClock_.set(*config_.localStart);

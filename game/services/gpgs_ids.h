@@ -3,7 +3,11 @@
 // the constants of GPGSIds; the id strings behind them are issued by the
 // service for the app, so they are configuration: one table, read once at
 // start from assets/config/game_services.json (one entry per constant name,
-// {"achievement_old_wall": "...", ...}) and never changed after.
+// {"achievement_old_wall": "...", ...}) and never changed after. Beside it,
+// game_service_titles.json holds what the service is configured with for
+// each: {"achievement_old_wall": {"title": "Old Wall", "description": "...",
+// "steps": 50}, ...} (steps only for incremental achievements; entries may be
+// left out).
 #include <array>
 #include <filesystem>
 #include <string>
@@ -66,26 +70,41 @@ struct GPGSIds {
 #undef X
 };
 
+// What the service shows for one constant.
+struct GameServiceTitle {
+  std::string title;        // empty: none configured
+  std::string description;
+  int steps = 0;            // > 0: an incremental achievement of that many steps
+};
+
 // The service ids behind the constants. Immutable once read.
 class GameServiceIds {
  public:
-  // Where the game ships its table, under the assets folder.
+  // Where the game ships its table, under the assets folder, and its titles beside it.
   static constexpr const char* kFile = "config/game_services.json";
+  static constexpr const char* kTitlesFile = "game_service_titles.json";
 
   // A JSON object with exactly one non-empty string per constant name; a
   // missing, unknown or ill-typed entry is an engine::ContentError that names
   // `source` and the entry.
   static GameServiceIds fromJson(const nlohmann::json& ids, const std::string& source);
-  // The same from a file; a missing or unreadable file names the file.
+  // The same from a file; a missing or unreadable file names the file. The
+  // titles are read from kTitlesFile in the same folder, if it is there; a
+  // bad one is an engine::ContentError naming it and the entry.
   static GameServiceIds fromFile(const std::filesystem::path& file);
+  // Reads the titles; the same errors as fromFile.
+  void readTitles(const nlohmann::json& titles, const std::string& source);
 
   // The id of a constant; std::logic_error for a name that is no constant.
   const std::string& operator[](std::string_view name) const;
   // Every id, in the constants' order.
   const std::vector<std::string>& all() const { return ids_; }
+  // The titles, in the constants' order (empty entries where none is configured).
+  const std::vector<GameServiceTitle>& titles() const { return titles_; }
 
  private:
   std::vector<std::string> ids_;  // indexed like GPGSIds::names
+  std::vector<GameServiceTitle> titles_;
 };
 
 }  // namespace game

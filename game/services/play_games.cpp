@@ -34,7 +34,27 @@ void ignore(bool) {}
 
 void PlayGames::connect(engine::Runtime& rt, GameServiceIds ids) {
   if (rt.system<ServiceLink>()) throw std::logic_error("the game service ids are read once per run");
+  // What the service is configured with for this app, under its own ids:
+  // the names and step counts its screens show.
+  std::vector<engine::ServiceAchievement> achievements;
+  std::vector<engine::ServiceLeaderboard> boards;
+  for (size_t i = 0; i < GPGSIds::names.size(); ++i) {
+    const GameServiceTitle* t = i < ids.titles().size() ? &ids.titles()[i] : nullptr;
+    const std::string& id = ids.all()[i];
+    if (GPGSIds::names[i].rfind("leaderboard_", 0) == 0)
+      boards.push_back({id, t ? t->title : ""});
+    else
+      achievements.push_back({id, t ? t->title : "", t ? t->description : "", t ? t->steps : 0});
+  }
+  rt.services().setCatalog(std::move(achievements), std::move(boards));
   rt.addSystem(std::make_unique<ServiceLink>(std::move(ids)));
+}
+
+void PlayGames::start() {
+  engine::GameService& games = runtime().services().games();
+  games.initialize(engine::GameClientConfig{});
+  games.activate();
+  games.authenticate(ignore);
 }
 
 const GameServiceIds* PlayGames::ids(engine::Runtime& rt) {

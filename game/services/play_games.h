@@ -5,6 +5,12 @@
 // The results are ignored; a report made while signed out simply fails on
 // the service.
 //
+// As a component (one in the menu and one in the game scene) it sets the
+// client up when its scene starts: the default client configuration, this
+// client as the app's social service, and a sign-in whose result nobody
+// waits for. The local service is signed in by it, so that what the player
+// earns is kept.
+//
 //   PlayGames::UnlockAchivement(runtime(), GPGSIds::achievement_spider_sense);
 #include <cstdint>
 #include <string_view>
@@ -32,6 +38,8 @@ class PlayGames : public engine::Behaviour<PlayGames> {
   static void addScore(engine::Runtime& rt, std::string_view board, int64_t score);
   static void ShowAchivements(engine::Runtime& rt);
   static void ShowLeaderBoardsUI(engine::Runtime& rt);
+
+  void start() override;
 };
 
 }  // namespace game

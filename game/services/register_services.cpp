@@ -5,6 +5,7 @@
 #include "game/menu/level_select.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/services/iap_manager.h"
+#include "game/services/main_gui.h"
 #include "game/services/play_games.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void registerServicesComponents(engine::Registry& r) {
       .op("RestorePurchases", &IAPManager::RestorePurchases)
       .op("InitializePurchasing", &IAPManager::InitializePurchasing);
   r.add<AdHandler>("AdHandler");
+  r.add<MainGui>("MainGui").field("mWaitingForAuth", &MainGui::mWaitingForAuth).field("mStatusText", &MainGui::mStatusText);
 }
 
 }  // namespace game

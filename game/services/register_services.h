@@ -1,5 +1,5 @@
 #pragma once
-// Registers the components of game/services (PlayGames, IAPManager, AdHandler) with their scene fields and
+// Registers the components of game/services (PlayGames, IAPManager, AdHandler, MainGui) with their scene fields and
 // bindable operations. Called by game::registerGameComponents(); safe to call
 // again.
 namespace engine {

@@ -84,14 +84,16 @@ TEST(RenderServices, AchievementsScreenListsProgressAndEscapeClosesIt) {
   Pixels px = rig.frame();
   save(*rig.front, "achievements");
   ASSERT_EQ(games.screen(), GameService::Screen::Achievements);
-  // Three rows (two reported, one from the catalogue), each with its
-  // medal or lock at the left.
-  const float u = rig.rt.ui().scaleFactor();
-  const float listTop = px.height * 0.5f + (820 - 200) * u;
-  const int iconX = static_cast<int>(px.width * 0.5f - (470 - 40) * u + 14 * u + 50 * u);
+  // Three rows (the two reported, then the one only listed), each with its
+  // medal or lock at the left; the list is laid out from the top.
+  const float u = std::min(px.width / 1080.0f, px.height / 1920.0f);
+  const float panelW = std::min(940 * u, px.width - 20.0f), panelH = std::min(1640 * u, px.height - 20.0f);
+  const float listLeft = (px.width - panelW) * 0.5f + 40 * u;
+  const float listTop = px.height - ((px.height - panelH) * 0.5f + 250 * u);
+  const int iconX = static_cast<int>(listLeft + 14 * u + 58 * u);
   int rows = 0;
   for (int i = 0; i < 5; ++i) {
-    const glm::u8vec4 c = px.at(iconX, static_cast<int>(listTop - (i + 0.5f) * 130 * u));
+    const glm::u8vec4 c = px.at(iconX, static_cast<int>(listTop - 10 * u - 58 * u - i * 150 * u));
     const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
     // Not the pale list: the gold of a medal, the dark of a lock's keyhole.
     rows += luminance(c) < 200 || (mx > 0 && (mx - mn) / mx > 0.3f) ? 1 : 0;

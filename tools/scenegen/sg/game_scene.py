@@ -125,6 +125,7 @@ def build(game_fields):
     objects.append(ui.joystick_canvas())
     objects.append(room.music())
     objects.append(Obj("IAPManager", components=[g("IAPManager", LevelSelect=LS, inGame=True)]))
+    objects.append(Obj("PlayGames", components=[g("PlayGames")]))
     return {"name": "game", "objects": [o.to_json() for o in objects]}
 
 

@@ -351,6 +351,8 @@ def build(g):
     canvas = menu_ui.canvas(ops, g.report)
     objects.append(canvas)
     objects.append(Obj("IAPManager", components=[g("IAPManager", MainManager=MM, inGame=False)]))
+    objects.append(Obj("PlayGames", components=[g("PlayGames")]))
+    objects.append(Obj("DevOverlay", components=[g("MainGui")]))
     objects.append(Obj("MainMenuManager", components=[main_menu_manager(g, canvas),
                                                        g("LocalisedTextManager",
                                                          AllTextBox=menu_ui.text_boxes(canvas),
