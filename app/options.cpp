@@ -147,6 +147,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   secondsOption(cli, "--at", o.screenshotAt, kMaxSeconds, "Game time of the --screenshot frame");
   wholeOption(cli, "--bench-frames", o.benchFrames, 1, kMaxBenchFrames,
               "Draw N frames (the game advancing by its fixed frame each) and print the median frame time");
+  cli.add_option("--bench-trace", o.benchTrace,
+                 "With --bench-frames: write each measured frame's time, the game time it drew, the 3D view's "
+                 "scale, the shaders it made, whether it drew the still shadows again and its interface vertices "
+                 "to this file, one frame a line");
   cli.add_flag("--swap-frames", o.swapFrames,
                "Show each frame as soon as it is drawn; on a software renderer the window otherwise shows it while the "
                "next one is drawn");

@@ -45,6 +45,7 @@ struct Options {
   double screenshotAt = 0;
   int benchFrames = 0;
   bool swapFrames = false;
+  std::string benchTrace;
   std::optional<double> renderScale;  // the 3D view's fixed scale 0.25..1 (default: follows the frame time)
   // platform sandboxes
   std::string purchase = "complete";  // complete | fail | cancel

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -108,6 +109,16 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(o.benchFrames));
   std::vector<float> scales;  // of the 3D view, each frame measured
+  std::vector<double> drawnTimes;  // the game time each measured frame drew
+  // What each measured frame did besides its usual work: the reasons a
+  // single frame runs late.
+  struct Extra {
+    int newShaders = 0;
+    bool shadowsRedrawn = false;
+    size_t uiVertices = 0;
+  };
+  std::vector<Extra> extras;
+  Extra drawnExtra;
   auto prev = Clock::now();
   const int warmUp = 30;
   double cpu0 = 0;
@@ -122,6 +133,8 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     if (i > warmUp) {
       ms.push_back(dt * 1000);
       scales.push_back(drawnScale);
+      drawnTimes.push_back(drawnAt);
+      extras.push_back(drawnExtra);
       if (dt * 1000 > slowest) {
         slowest = dt * 1000;
         slowestAt = drawnAt;
@@ -137,6 +150,8 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     drawnScale = front.renderScale();
     front.render();
     drawnAt = rt.clock().time();
+    const engine::FrameStats& fs = front.stats();
+    drawnExtra = {fs.newShaders, fs.stillShadowsRedrawn || fs.stillShadowsMended, fs.uiVertices};
   }
   if (ms.empty()) {
     std::printf("bench: no frames were drawn\n");
@@ -145,6 +160,16 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   // The process's CPU time (the main thread and the rasteriser's) per
   // frame: on a busy machine it says more than the wall clock does.
   const double cpuPerFrame = (processCpuMs() - cpu0) / static_cast<double>(ms.size() + 1);
+  // In the order drawn: a percentile says how many frames were late, the
+  // trace when and at which scale.
+  if (!o.benchTrace.empty()) {
+    std::ofstream trace(o.benchTrace);
+    trace << "frame ms game_s scale new_shaders shadows_redrawn ui_vertices\n";
+    for (size_t i = 0; i < ms.size(); ++i)
+      trace << i << ' ' << ms[i] << ' ' << drawnTimes[i] << ' ' << scales[i] << ' ' << extras[i].newShaders << ' '
+            << extras[i].shadowsRedrawn << ' ' << extras[i].uiVertices << '\n';
+    if (!trace) engine::Log::error("bench: the trace could not be written to " + o.benchTrace);
+  }
   std::sort(ms.begin(), ms.end());
   const double median = ms[ms.size() / 2];
   const glm::ivec2 size = front.drawableSize();
@@ -191,6 +216,7 @@ WindowOptions windowOptionsFrom(const Options& o, const engine::Runtime& rt) {
   w.screenshotAt = o.screenshotAt;
   w.benchFrames = o.benchFrames;
   w.swapFrames = o.swapFrames;
+  w.benchTrace = o.benchTrace;
   if (o.renderScale) w.renderScale = static_cast<float>(*o.renderScale);
   w.screenshotDir = rt.config().dataDir.empty() ? std::filesystem::path("screenshots") : rt.config().dataDir / "screenshots";
   return w;

@@ -43,6 +43,7 @@ struct WindowOptions {
   // short warm-up, print the median frame time and return.
   int benchFrames = 0;
   bool swapFrames = false;  // no frame queue on a software renderer
+  std::string benchTrace;   // --bench-trace FILE: each measured frame's time, one a line
   // Where F12 saves its pictures; default <data folder>/screenshots.
   std::filesystem::path screenshotDir;
   // The achievements and leaderboards the game service's screens list.

@@ -1,6 +1,7 @@
-// Frame time of the window front end at the default 540 x 960: the game
-// scene played by the autoplay bot (the figure that matters), and the
-// toy-room fixture (300 meshes, 40 interface elements, shadows on). Needs a
+// Frame time of the window front end at the default 540 x 960 and at the
+// phone's full 1080 x 1920: the game scene played by the autoplay bot (the
+// figure that matters), and the toy-room fixture (300 meshes, 40 interface
+// elements, shadows on). Needs a
 // display (Xvfb will do); under Mesa's llvmpipe set LP_NUM_THREADS to the
 // cores to measure with, and pin the process to as many (taskset).
 //
@@ -32,7 +33,8 @@ namespace {
 
 enum class Scene { Game, ToyRoom };
 
-void frames(benchmark::State& state, Scene which, bool visible, float scale, int quality = engine::kQualityHigh) {
+void frames(benchmark::State& state, Scene which, bool visible, float scale, int quality = engine::kQualityHigh,
+            int width = 540, int height = 960) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
     return;
@@ -63,6 +65,8 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale, int
     rt.loadSceneFile(std::string(TOYLAUNCH_FIXTURE_DIR) + "/render/toy_room.json");
   }
   engine::FrontConfig fc;
+  fc.width = width;
+  fc.height = height;
   fc.hidden = !visible;
   fc.vsync = false;
   fc.audio = false;
@@ -92,6 +96,10 @@ void frames(benchmark::State& state, Scene which, bool visible, float scale, int
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
   state.counters["median_fps"] = ms.empty() ? 0 : 1000.0 / ms[ms.size() / 2];
+  // How even they are: a frame over a 60 Hz refresh shows as a stutter.
+  state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  state.counters["late_share"] =
+      ms.empty() ? 0 : static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; })) / ms.size();
   // On a loaded machine wall time says little; the process's CPU time (main
   // thread and the rasteriser's) over the cores used is what a quiet one
   // would give.
@@ -110,6 +118,11 @@ BENCHMARK_CAPTURE(frames, game_window_scaled, Scene::Game, true, 0.75f)->Unit(be
 BENCHMARK_CAPTURE(frames, game_window_low, Scene::Game, true, 0.0f, engine::kQualityLow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 // ... and following the frame time: full size while the frames keep up.
 BENCHMARK_CAPTURE(frames, game_window_following, Scene::Game, true, 0.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+// The phone's full size, at High and Low, as the game's window draws them.
+BENCHMARK_CAPTURE(frames, game_window_following_1080, Scene::Game, true, 0.0f, engine::kQualityHigh, 1080, 1920)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK_CAPTURE(frames, game_window_low_1080, Scene::Game, true, 0.0f, engine::kQualityLow, 1080, 1920)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK_CAPTURE(frames, toy_room_window, Scene::ToyRoom, true, 1.0f)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();

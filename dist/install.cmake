@@ -35,8 +35,15 @@ if(HELP2MAN)
       --include ${TOYLAUNCH_DIST}/toylaunch.h2m --output ${man} $<TARGET_FILE:toylaunch>
     DEPENDS toylaunch ${TOYLAUNCH_DIST}/toylaunch.h2m
     COMMENT "Writing the manual page toylaunch.6")
-  add_custom_target(manpage ALL DEPENDS ${man})
-  install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # Installed compressed, as Debian's policy has manual pages: at the most
+  # compression, and with no name or time stamp inside, so that the same
+  # page makes the same file.
+  add_custom_command(OUTPUT ${man}.gz
+    COMMAND gzip -9 -n -k -f ${man}
+    DEPENDS ${man}
+    COMMENT "Compressing the manual page")
+  add_custom_target(manpage ALL DEPENDS ${man} ${man}.gz)
+  install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 else()
   message(WARNING "help2man not found: no manual page (scripts/deps installs it)")
 endif()

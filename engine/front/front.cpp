@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -101,6 +102,12 @@ struct Front::Impl {
   // With a presenter the frames take turns in two targets: one is read
   // back while the next is drawn.
   std::unique_ptr<RenderTarget> spareTarget = std::make_unique<RenderTarget>();
+  // ... and so do the views drawn smaller, when the presenter puts them
+  // under the interface (composed).
+  std::unique_ptr<RenderTarget> spareScene = std::make_unique<RenderTarget>();
+  bool composed = false;  // the last frame: finalTarget holds the interface alone, sceneTarget the view
+  RowRuns uiRows;         // ... and the rows of finalTarget the interface drew into
+  bool shadersBefore = false;  // the frame before the last made shaders
   std::unique_ptr<FramePresenter> presenter;
   std::optional<std::chrono::steady_clock::time_point> lastShown;  // the last queued frame handed over
   std::unique_ptr<Mixer> mixer;
@@ -268,6 +275,7 @@ Front::~Front() {
   d.upscale.reset();
   if (d.upscaleVao) glDeleteVertexArrays(1, &d.upscaleVao);
   d.sceneTarget.reset();
+  d.spareScene.reset();
   d.finalTarget.reset();
   d.spareTarget.reset();
   SDL_GL_DeleteContext(d.gl);
@@ -387,8 +395,11 @@ void Front::drawFrame(bool toWindow) {
     // Under vsync a frame on time takes the whole refresh: late is a
     // missed one, not a frame of 16.8 ms. A software rasteriser goes
     // straight to a half-size view, doubled (see RenderScaleControl).
+    // It settles sooner there: the frames that make shaders are left out
+    // (below), and a big window's first second at full size would be a
+    // second of late frames.
     else if (d.software)
-      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), 0.5f, 1, true);
+      d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), 0.5f, 1, true, 8);
     else
       d.scale.setFollow(d.cfg.frameBudgetMs * (d.cfg.vsync ? 1.2 : 1.0), d.cfg.minRenderScale);
   }
@@ -402,7 +413,15 @@ void Front::drawFrame(bool toWindow) {
   if (scaled) samples = 0;
   const bool queued = toWindow && d.presenter;
   const bool direct = toWindow && samples == 0 && !queued;
+  // A view of half the size is doubled, pixel for pixel: on a software
+  // rasteriser filtering each of a big window's pixels costs about what
+  // the smaller view saves. With frames queued the presenter doubles it as
+  // it reads the frame back, under the interface, and the rasteriser never
+  // shades the window's pixels for it.
+  const bool nearest = std::abs(scale - 0.5f) < 1e-3f;
+  const bool compose = queued && scaled && nearest;
   if (queued) std::swap(d.finalTarget, d.spareTarget);
+  if (compose) std::swap(d.sceneTarget, d.spareScene);
   if (!direct) d.finalTarget->ensure(w, h, 0);
   if (samples || scaled) d.sceneTarget->ensure(sw, sh, samples);
   const GLuint finalFbo = direct ? 0 : d.finalTarget->fbo();
@@ -431,7 +450,9 @@ void Front::drawFrame(bool toWindow) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (scaled) {
+  if (compose) {
+    // Cleared below, once it is known where the interface draws.
+  } else if (scaled) {
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
     glViewport(0, 0, w, h);
     if (!d.upscale) {
@@ -446,10 +467,7 @@ void Front::drawFrame(bool toWindow) {
     d.upscale->set("uView", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sceneTarget->colorTexture());
-    // A view of half the size is doubled, pixel for pixel: on a software
-    // rasteriser filtering each of a big window's pixels costs about what
-    // the smaller view saves.
-    const GLint filter = std::abs(scale - 0.5f) < 1e-3f ? GL_NEAREST : GL_LINEAR;
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindVertexArray(d.upscaleVao);
@@ -493,6 +511,21 @@ void Front::drawFrame(bool toWindow) {
     d.painter->text(Xform{}, tb, lo + glm::vec2(10, 4), ts.sizePx, true);
   }
   d.stats.uiVertices = d.painter->queuedVertices();
+  d.uiRows.clear();
+  if (compose) {
+    // The interface over nothing, premultiplied, so that what it leaves
+    // uncovered is its alpha; and only in the rows it draws into, which
+    // are all the presenter reads of it. A game's interface is a few bars
+    // and buttons: most of a big window is the view alone.
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::ivec2 r : d.painter->rowsCovered()) {
+      glScissor(0, r.x, w, r.y - r.x);
+      glClear(GL_COLOR_BUFFER_BIT);
+      d.uiRows.emplace_back(r.x, r.y);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
   d.painter->flush();
 
   const RenderStats& rs = d.renderer->stats();
@@ -511,9 +544,13 @@ void Front::drawFrame(bool toWindow) {
 
   d.drawn = true;
   d.drawnDirect = direct;
+  d.composed = compose;
   if (queued) {
     if (d.screenshotRequested) d.shot = readPixels();
-    d.presenter->submit(d.finalTarget->colorTexture(), w, h);
+    if (compose)
+      d.presenter->submit(d.finalTarget->colorTexture(), w, h, d.sceneTarget->colorTexture(), sw, sh, d.uiRows);
+    else
+      d.presenter->submit(d.finalTarget->colorTexture(), w, h);
   } else if (toWindow) {
     if (!direct) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalTarget->fbo());
@@ -537,7 +574,12 @@ void Front::drawFrame(bool toWindow) {
   d.lastFrameMs = std::chrono::duration<double, std::milli>(t1 - (queued && d.lastShown ? *d.lastShown : t0)).count();
   if (queued) d.lastShown = t1;
   d.frameHistory.push_back(d.lastFrameMs);
-  if (toWindow) d.scale.frameShown(d.lastFrameMs);
+  // A frame that made shaders, or came after one (a queued frame's time is
+  // mostly its predecessor's drawing), is slow once and says nothing of the
+  // view's size.
+  const bool madeShaders = d.stats.newShaders > 0 || d.shadersBefore;
+  d.shadersBefore = d.stats.newShaders > 0;
+  if (toWindow && !madeShaders) d.scale.frameShown(d.lastFrameMs);
   while (d.frameHistory.size() > 30) d.frameHistory.pop_front();
 }
 
@@ -564,6 +606,18 @@ Pixels Front::readPixels() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawnDirect ? 0 : d.finalTarget->fbo());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+  if (d.composed) {
+    // The same frame as the window shows, put together the same way.
+    const int vw = d.sceneTarget->width(), vh = d.sceneTarget->height();
+    std::vector<uint8_t> view(static_cast<size_t>(vw) * vh * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneTarget->fbo());
+    glReadPixels(0, 0, vw, vh, GL_RGBA, GL_UNSIGNED_BYTE, view.data());
+    std::vector<uint8_t> ui = std::move(px.rgba), rows(static_cast<size_t>(px.height), 0);
+    for (const auto& [first, end] : d.uiRows)
+      std::fill(rows.begin() + std::clamp(first, 0, px.height), rows.begin() + std::clamp(end, 0, px.height), 1);
+    px.rgba.resize(ui.size());
+    composeOverView(ui.data(), px.width, px.height, view.data(), vw, vh, px.rgba.data(), false, false, rows.data());
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // The frame is premultiplied over an opaque backdrop; a screenshot is opaque.
   for (size_t i = 3; i < px.rgba.size(); i += 4) px.rgba[i] = 255;

@@ -58,7 +58,9 @@ struct FrontConfig {
   // less work. Off only to compare the two.
   bool uiCacheStill = true;
   // A software renderer in a window: the next frame is laid out and queued
-  // while the rasteriser draws this one, which is shown one frame later.
+  // while the rasteriser draws this one, which is shown one frame later,
+  // the frames evenly spaced; a half-size view is doubled under the
+  // interface as the frame is read back (see FramePresenter).
   bool queueFrames = true;
 };
 

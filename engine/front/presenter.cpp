@@ -25,7 +25,108 @@ void swapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels) {
   }
 }
 
+using Words = uint32_t __attribute__((vector_size(16)));
+using Pair = uint32_t __attribute__((vector_size(8)));
+using Bytes = uint8_t __attribute__((vector_size(16)));
+
+// Four pixels of the interface (premultiplied) over four of the view: the
+// interface's colour plus the view's through what the interface leaves
+// uncovered, as GL's blending of the interface over the view would make
+// it, rounded to the nearest level. Red and blue go side by side in the
+// two halves of each word, so that every step is on all four at once; no
+// product of a level and a share overflows its half.
+inline Words over4(Words ui, Words view, bool bgr) {
+  const Words k = 255 - (ui >> 24);
+  Words rb = (view & 0x00ff00ffu) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  Words g = ((view >> 8) & 0xffu) * k + 0x80u;
+  g = ((g + (g >> 8)) >> 8) & 0xffu;
+  // Level by level, saturating: a glow's light adds to what is under it.
+  const Bytes a = reinterpret_cast<Bytes>(ui);
+  Bytes sum = a + reinterpret_cast<Bytes>(rb | (g << 8));
+  sum |= reinterpret_cast<Bytes>(sum < a);
+  Words out = reinterpret_cast<Words>(sum) | 0xff000000u;
+  if (bgr) out = (out & 0xff00ff00u) | ((out >> 16) & 0xffu) | ((out & 0xffu) << 16);
+  return out;
+}
+
+// The view's pixels alone, where the interface leaves them wholly uncovered.
+inline Words opaque4(Words view, bool bgr) {
+  Words out = view | 0xff000000u;
+  if (bgr) out = (out & 0xff00ff00u) | ((out >> 16) & 0xffu) | ((out & 0xffu) << 16);
+  return out;
+}
+
+// One row. Where the view is exactly half as wide its pixels are doubled
+// with a shuffle, and most of a game frame's interface is transparent,
+// where the blend has nothing to add; elsewhere each pixel is looked up.
+void composeRow(const uint8_t* ui, const uint8_t* view, const int* cols, bool doubled, int w, uint8_t* out, bool bgr) {
+  int x = 0;
+  Words u, v;
+  if (doubled) {
+    for (; x + 4 <= w; x += 4) {
+      std::memcpy(&u, ui + x * 4, sizeof u);
+      Pair two;
+      std::memcpy(&two, view + x * 2, sizeof two);
+      v = __builtin_shufflevector(two, two, 0, 0, 1, 1);
+      v = (u[0] | u[1] | u[2] | u[3]) == 0 ? opaque4(v, bgr) : over4(u, v, bgr);
+      std::memcpy(out + x * 4, &v, sizeof v);
+    }
+  }
+  for (; x < w; x += 4) {
+    const int n = std::min(4, w - x);
+    uint32_t lanes[4] = {};
+    u = Words{};
+    std::memcpy(&u, ui + x * 4, static_cast<size_t>(n) * 4);
+    for (int i = 0; i < n; ++i) std::memcpy(lanes + i, view + static_cast<size_t>(cols[x + i]) * 4, 4);
+    std::memcpy(&v, lanes, sizeof v);
+    v = over4(u, v, bgr);
+    std::memcpy(out + x * 4, &v, static_cast<size_t>(n) * 4);
+  }
+}
+
+// A row with nothing of the interface in it.
+void viewRow(const uint8_t* view, const int* cols, bool doubled, int w, uint8_t* out, bool bgr) {
+  int x = 0;
+  Words v;
+  if (doubled) {
+    for (; x + 4 <= w; x += 4) {
+      Pair two;
+      std::memcpy(&two, view + x * 2, sizeof two);
+      v = opaque4(__builtin_shufflevector(two, two, 0, 0, 1, 1), bgr);
+      std::memcpy(out + x * 4, &v, sizeof v);
+    }
+  }
+  for (; x < w; ++x) {
+    uint32_t p;
+    std::memcpy(&p, view + static_cast<size_t>(cols[x]) * 4, 4);
+    p |= 0xff000000u;
+    if (bgr) p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    std::memcpy(out + x * 4, &p, 4);
+  }
+}
+
 }  // namespace
+
+void composeOverView(const uint8_t* ui, int w, int h, const uint8_t* view, int vw, int vh, uint8_t* out, bool flip,
+                     bool bgr, const uint8_t* uiRows) {
+  if (w <= 0 || h <= 0 || vw <= 0 || vh <= 0) return;
+  // Which view pixel each of the window's falls in: the one under its
+  // centre, as GL's nearest filter takes it.
+  std::vector<int> cols(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) cols[x] = static_cast<int>((2LL * x + 1) * vw / (2LL * w));
+  const bool doubled = vw * 2 == w;
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    const int vy = static_cast<int>((2LL * y + 1) * vh / (2LL * h));
+    uint8_t* dst = out + static_cast<size_t>(flip ? h - 1 - y : y) * row;
+    const uint8_t* src = view + static_cast<size_t>(vy) * vw * 4;
+    if (uiRows && !uiRows[y])
+      viewRow(src, cols.data(), doubled, w, dst, bgr);
+    else
+      composeRow(ui + static_cast<size_t>(y) * row, src, cols.data(), doubled, w, dst, bgr);
+  }
+}
 
 std::unique_ptr<FramePresenter> FramePresenter::create(SDL_Window* window, SDL_GLContext gl, std::string& why) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -124,6 +225,24 @@ void FramePresenter::read(const Job& job) {
   const size_t row = static_cast<size_t>(job.w) * 4;
   raw_.resize(row * job.h);
   pixels_.resize(row * job.h);
+  if (job.view) {
+    // Only the rows the interface drew into.
+    rowFlags_.assign(static_cast<size_t>(job.h), 0);
+    for (const auto& [first, end] : job.uiRows) {
+      const int y0 = std::clamp(first, 0, job.h), y1 = std::clamp(end, y0, job.h);
+      if (y1 == y0) continue;
+      glReadPixels(0, y0, job.w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, raw_.data() + static_cast<size_t>(y0) * row);
+      std::fill(rowFlags_.begin() + y0, rowFlags_.begin() + y1, 1);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, job.view, 0);
+    rawView_.resize(static_cast<size_t>(job.vw) * job.vh * 4);
+    glReadPixels(0, 0, job.vw, job.vh, GL_RGBA, GL_UNSIGNED_BYTE, rawView_.data());
+    composeOverView(raw_.data(), job.w, job.h, rawView_.data(), job.vw, job.vh, pixels_.data(), true, bgr_,
+                    rowFlags_.data());
+    pw_ = job.w;
+    ph_ = job.h;
+    return;
+  }
   // In the texture's own order, a plain copy: the driver's reordering goes
   // pixel by pixel. Turned the window's way up (and its byte order) here.
   glReadPixels(0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, raw_.data());
@@ -139,13 +258,13 @@ void FramePresenter::read(const Job& job) {
   ph_ = job.h;
 }
 
-void FramePresenter::submit(GLuint colorTex, int w, int h) {
+void FramePresenter::submit(GLuint colorTex, int w, int h, GLuint viewTex, int vw, int vh, RowRuns uiRows) {
   GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
   std::unique_lock<std::mutex> lock(mutex_);
   cv_.wait(lock, [&] { return !pending_; });
   if (ready_) show();
-  job_ = Job{colorTex, w, h, fence};
+  job_ = Job{colorTex, w, h, viewTex, vw, vh, std::move(uiRows), fence};
   pending_ = true;
   lock.unlock();
   cv_.notify_all();
@@ -159,6 +278,25 @@ void FramePresenter::showLatest() {
 
 void FramePresenter::show() {
   ready_ = false;
+  using Clock = std::chrono::steady_clock;
+  auto now = Clock::now();
+  if (meanInterval_ > 0) {
+    // Never past a 60 Hz refresh's worth: pacing is to even the frames
+    // out, not to slow them down.
+    const double pace = std::min(meanInterval_ * 0.85, 1000.0 / 60 * 0.9);
+    const auto due = lastShow_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(pace));
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      now = Clock::now();
+    }
+  }
+  if (lastShow_ != Clock::time_point{}) {
+    const double ms = std::chrono::duration<double, std::milli>(now - lastShow_).count();
+    // A long pause (the game held, a scene loading) says nothing of the
+    // frames' pace.
+    if (ms < 250) meanInterval_ = meanInterval_ > 0 ? meanInterval_ * 0.8 + ms * 0.2 : ms;
+  }
+  lastShow_ = now;
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || pw_ <= 0 || ph_ <= 0) return;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);

@@ -13,18 +13,39 @@
 //
 // Only the reading thread uses its GL context, and it makes no window
 // system calls after it starts; every X call stays on the game's thread.
+//
+// A frame may come in two pictures: the interface over a transparent
+// backdrop, and the 3D view drawn smaller. The reading thread then puts the
+// view, its pixels repeated, under the interface as it turns the frame the
+// window's way up: it touches every pixel there anyway, where stretching
+// the view in GL would have the rasteriser shade each of them once more.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine::front {
+
+// The interface `ui` (w x h, premultiplied RGBA over a transparent
+// backdrop) over the 3D view `view` (vw x vh, RGBA, opaque) stretched to
+// w x h by the nearest pixel, as GL's nearest filter samples it: into `out`
+// (w x h, opaque), rows in the inputs' order or, with `flip`, turned over,
+// and with `bgr` in the byte order B, G, R, x. Inputs have rows from the
+// bottom, packed. With `uiRows` (h flags), the rows flagged 0 are taken as
+// transparent, whatever `ui` holds there.
+void composeOverView(const uint8_t* ui, int w, int h, const uint8_t* view, int vw, int vh, uint8_t* out, bool flip,
+                     bool bgr, const uint8_t* uiRows = nullptr);
+
+// Runs of rows [first, end), from the bottom.
+using RowRuns = std::vector<std::pair<int, int>>;
 
 class FramePresenter {
  public:
@@ -41,7 +62,13 @@ class FramePresenter {
   // read-back, which is done by then unless the rasteriser is behind), then
   // hands this one over. The texture must not be drawn into again until the
   // next submit has returned.
-  void submit(GLuint colorTex, int w, int h);
+  //
+  // With `viewTex` (vw x vh, RGBA8), `colorTex` holds only the interface,
+  // premultiplied over a transparent backdrop, and the shown frame is it
+  // over the view stretched by the nearest pixel (composeOverView), where
+  // only the rows in `uiRows` hold any of the interface. The view's texture
+  // is held as long as the frame's.
+  void submit(GLuint colorTex, int w, int h, GLuint viewTex = 0, int vw = 0, int vh = 0, RowRuns uiRows = {});
   // Shows the frame submitted last, waiting for the rasteriser to draw it.
   void showLatest();
   // What the window's surface holds: RGBA rows from the bottom.
@@ -52,6 +79,9 @@ class FramePresenter {
   struct Job {
     GLuint tex = 0;
     int w = 0, h = 0;
+    GLuint view = 0;  // 0: tex is the whole frame
+    int vw = 0, vh = 0;
+    RowRuns uiRows;
     GLsync fence = nullptr;
   };
   void run();
@@ -70,9 +100,17 @@ class FramePresenter {
   bool started_ = false, startedOk_ = false;
   bool bgr_ = true;       // the window surface's byte order: B, G, R, x
   std::vector<uint8_t> raw_;     // as read back: RGBA rows from the bottom
+  std::vector<uint8_t> rawView_;  // the 3D view, when it came apart
+  std::vector<uint8_t> rowFlags_;  // ... and the rows of the interface that were read
   std::vector<uint8_t> pixels_;  // as the window takes them: rows from the top
   int pw_ = 0, ph_ = 0;
   GLuint fbo_ = 0;        // the reader's own: framebuffers are not shared
+  // Frames shown evenly: a frame read back early waits for its turn, up to
+  // most of the recent frames' mean interval. Two frames in the queue share
+  // two cores, so one that comes early makes the next one late, and the
+  // window would show them short, long, short, long.
+  std::chrono::steady_clock::time_point lastShow_{};
+  double meanInterval_ = 0;  // ms, a moving mean of the intervals between frames shown
 };
 
 }  // namespace engine::front

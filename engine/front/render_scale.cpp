@@ -18,7 +18,7 @@ void RenderScaleControl::setFixed(float scale) {
   restart();
 }
 
-void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxScale, bool onlyTheTwo) {
+void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxScale, bool onlyTheTwo, int settleFrames) {
   onlyTheTwo_ = onlyTheTwo;
   max_ = std::clamp(std::isfinite(maxScale) ? maxScale : 1.0f, kMinScale, 1.0f);
   min_ = std::clamp(std::isfinite(minScale) ? minScale : max_, kMinScale, max_);
@@ -29,7 +29,7 @@ void RenderScaleControl::setFollow(double budgetMs, float minScale, float maxSca
   noLowering_ = 0;
   noRaising_ = 0;
   sinceRaise_ = 1 << 20;
-  settle_ = kSettleFrames;
+  settle_ = std::max(0, settleFrames);
   scale_ = std::clamp(scale_, min_, max_);
   restart();
 }

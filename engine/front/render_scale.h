@@ -18,6 +18,9 @@ class RenderScaleControl {
   // Scales move in steps of a twentieth: a target resized by a pixel each
   // frame would blur and sharpen in turn.
   static constexpr float kStep = 0.05f;
+  // The first frames after following starts make their shaders and fill
+  // their caches: they say nothing of the frames to come.
+  static constexpr int kSettleFrames = 40;
 
   // A fixed scale (clamped to kMinScale..1); the frame times are ignored.
   void setFixed(float scale);
@@ -27,7 +30,10 @@ class RenderScaleControl {
   // software rasteriser stretches a half-size view by doubling its pixels,
   // where filtering every pixel of a big window would cost about what the
   // smaller view saves).
-  void setFollow(double budgetMs, float minScale, float maxScale = 1, bool onlyTheTwo = false);
+  // The first `settleFrames` frames are not looked at (they make their
+  // shaders and fill their caches).
+  void setFollow(double budgetMs, float minScale, float maxScale = 1, bool onlyTheTwo = false,
+                 int settleFrames = kSettleFrames);
   bool following() const { return follow_; }
   double budgetMs() const { return budgetMs_; }
 
@@ -56,9 +62,6 @@ class RenderScaleControl {
   float triedFrom_ = 0;     // the scale before the step down on trial (0: none)
   double slowBefore_ = 0;   // the slow frames' time before it
   int noLowering_ = 0;      // frames before the next step down may be tried
-  // The first frames after following starts make their shaders and fill
-  // their caches: they say nothing of the frames to come.
-  static constexpr int kSettleFrames = 40;
   int settle_ = 0;
   // A raise that had to be taken back soon: no raise for a while, or the
   // view would go up and down, a late frame each time.

@@ -785,6 +785,29 @@ void UiPainter::fillCache() {
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
+std::vector<glm::ivec2> UiPainter::rowsCovered() const {
+  std::vector<glm::ivec2> spans;
+  spans.reserve(verts_.size() / 4);
+  for (size_t q = 0; q + 4 <= verts_.size(); q += 4) {
+    float lo = verts_[q].pos.y, hi = lo;
+    for (size_t k = 1; k < 4; ++k) {
+      lo = std::min(lo, verts_[q + k].pos.y);
+      hi = std::max(hi, verts_[q + k].pos.y);
+    }
+    if (!(hi >= 0 && lo <= static_cast<float>(height_))) continue;  // off screen, or not a number
+    spans.push_back({std::max(0, static_cast<int>(std::floor(lo)) - 1), std::min(height_, static_cast<int>(std::ceil(hi)) + 1)});
+  }
+  std::sort(spans.begin(), spans.end(), [](glm::ivec2 a, glm::ivec2 b) { return a.x < b.x; });
+  std::vector<glm::ivec2> runs;
+  for (const glm::ivec2 s : spans) {
+    if (!runs.empty() && s.x <= runs.back().y)
+      runs.back().y = std::max(runs.back().y, s.y);
+    else
+      runs.push_back(s);
+  }
+  return runs;
+}
+
 void UiPainter::flush() {
   if (verts_.empty()) return;
   uploadAtlases();

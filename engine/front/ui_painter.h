@@ -67,6 +67,10 @@ class UiPainter {
   // Draws what was queued and clears the queue.
   void flush();
   size_t queuedVertices() const { return verts_.size(); }
+  // The rows of the screen (from the bottom, with a pixel to spare each
+  // side) that what is queued may draw into, as runs [first, end): the
+  // rest of the screen stays as it was.
+  std::vector<glm::ivec2> rowsCovered() const;
   // The insides of big panels and rectangles are drawn with a plain fill
   // (the same picture for a fraction of the work: a software rasteriser
   // pays for every instruction of every pixel). Off only to compare.

@@ -184,4 +184,23 @@ TEST(RenderScale, FollowsTheFrameTimeOnlyWhileFramesRunLate) {
   EXPECT_LE(changes, 3) << "the view went up and down";
   for (int i = 0; i < 300; ++i) two.frameShown(10);
   EXPECT_EQ(two.scale(), 1) << "frames on time stay at full size";
+
+  // Settling sooner (a software renderer's window, which leaves out the
+  // frames that make shaders itself): a big window's late frames go to
+  // half size within their first third of a second, and a small window's
+  // stay at full size.
+  RenderScaleControl soon, small;
+  soon.setFollow(16.7, 0.5f, 1, true, 8);
+  small.setFollow(16.7, 0.5f, 1, true, 8);
+  for (int i = 0; i < 21; ++i) {
+    soon.frameShown(frameAt(soon.scale()));
+    small.frameShown(6);
+  }
+  EXPECT_FLOAT_EQ(soon.scale(), 0.5f);
+  for (int i = 0; i < 300; ++i) {
+    soon.frameShown(frameAt(soon.scale()));
+    small.frameShown(6);
+  }
+  EXPECT_FLOAT_EQ(soon.scale(), 0.5f) << "the smaller view made the frames faster: it stays";
+  EXPECT_EQ(small.scale(), 1);
 }

@@ -1,6 +1,6 @@
 // Parts of the front end that need no display: desktop events as the
 // engine's input, text layout, particle simulation, the mesh shapes and the
-// icon drawings.
+// icon drawings, and the interface put over a smaller view.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include "engine/front/mesh_gen.h"
 #include "engine/front/particle_sim.h"
 #include "engine/front/pictures.h"
+#include "engine/front/presenter.h"
 #include "engine/front/text_layout.h"
 
 using namespace engine;
@@ -256,4 +257,50 @@ TEST(FrontPictures, IconsDrawnBySkippingAreExactlyTheIconsDrawnPixelByPixel) {
       for (size_t i = 0; i < quick.size(); ++i) differ += quick[i] != plain[i];
       EXPECT_EQ(differ, 0u) << name << " at " << size << " pixels";
     }
+}
+
+// The interface over a view drawn smaller, as the queued window's reading
+// thread puts them together: each window pixel takes the view pixel under
+// its centre (GL's nearest filter), and the interface's premultiplied
+// colour goes over it as GL's blending would, to the nearest level. Sizes
+// where the view is exactly half as wide (the doubled rows) and where it is
+// not (each pixel looked up, rows not a whole number of steps), upright
+// and turned over for the window, in either byte order.
+TEST(FrontCompose, TheInterfaceGoesOverTheViewStretchedByTheNearestPixel) {
+  struct Case {
+    int w, h, vw, vh;
+  };
+  for (const Case c : {Case{16, 8, 8, 4}, Case{1080, 6, 540, 3}, Case{7, 5, 3, 2}, Case{6, 4, 5, 4}})
+    for (const bool flip : {false, true})
+      for (const bool bgr : {false, true}) {
+        std::vector<uint8_t> ui(static_cast<size_t>(c.w) * c.h * 4), view(static_cast<size_t>(c.vw) * c.vh * 4);
+        uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (size_t i = 0; i < view.size(); ++i) view[i] = static_cast<uint8_t>(next() >> 24);
+        // Transparent, opaque, see-through and additive (light with no
+        // cover, which saturates) interface pixels in turn.
+        for (size_t p = 0; p < ui.size() / 4; ++p) {
+          const uint32_t kind = (next() >> 28) & 3, a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? next() >> 24 : 0;
+          for (int k = 0; k < 3; ++k)
+            ui[p * 4 + k] = kind == 0 ? 0 : kind == 3 ? static_cast<uint8_t>(next() >> 24) : static_cast<uint8_t>((next() >> 24) * a / 255);
+          ui[p * 4 + 3] = static_cast<uint8_t>(a);
+        }
+        std::vector<uint8_t> out(ui.size());
+        composeOverView(ui.data(), c.w, c.h, view.data(), c.vw, c.vh, out.data(), flip, bgr);
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x) {
+            const int vx = static_cast<int>((x + 0.5) * c.vw / c.w), vy = static_cast<int>((y + 0.5) * c.vh / c.h);
+            const uint8_t* u = &ui[(static_cast<size_t>(y) * c.w + x) * 4];
+            const uint8_t* v = &view[(static_cast<size_t>(vy) * c.vw + vx) * 4];
+            const uint8_t* o = &out[(static_cast<size_t>(flip ? c.h - 1 - y : y) * c.w + x) * 4];
+            for (int k = 0; k < 3; ++k) {
+              const double want = std::min(255.0, u[k] + v[k] * (255 - u[3]) / 255.0);
+              worst = std::max(worst, static_cast<int>(std::abs(o[bgr ? 2 - k : k] - want) + 0.5));
+            }
+            ASSERT_EQ(o[3], 255) << "an opaque frame";
+          }
+        EXPECT_LE(worst, 1) << c.w << "x" << c.h << " over " << c.vw << "x" << c.vh << (flip ? " flipped" : "")
+                            << (bgr ? " BGR" : "");
+      }
 }

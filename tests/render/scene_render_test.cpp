@@ -1,6 +1,8 @@
 // The 3D view: fixture scenes drawn in a hidden window and checked by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "render/render_support.h"
@@ -325,6 +327,62 @@ TEST(Render3D, AQueuedWindowShowsEveryFrameAsDrawnOneFrameLate) {
   const glm::u8vec4 blue = centre(front.shownPixels());
   EXPECT_GT(blue.b, 120) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
   EXPECT_LT(blue.r, blue.b / 2);
+}
+
+// A view drawn at half size in a queued window is doubled under the
+// interface as the frame is read back, not stretched in GL: the player sees
+// the same picture as the stretched one, half-covered panel and text and
+// all, and a screenshot is the frame shown.
+TEST(Render3D, AHalfSizeViewPutUnderTheInterfaceOnReadBackLooksAsStretched) {
+  REQUIRE_DISPLAY();
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  mesh(s, "Floor", MeshKind::Box, {0, -1.5f, 0}, {12, 0.2f, 12}, {0.3f, 0.6f, 0.3f, 1});
+  GameObject& canvas = s.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  element(s, &canvas, "veil", {0, 0}, {1, 0.5f}, {0, 0}).addComponent<Image>().color = {0.1f, 0.2f, 0.9f, 0.5f};
+  element(s, &canvas, "bar", {0, 0.9f}, {1, 1}, {0, 0}).addComponent<Image>().color = {1, 1, 1, 1};
+  auto& t = element(s, &canvas, "score", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 120}, {0, 200}).addComponent<Text>();
+  t.text = "SCORE 1234";
+  t.fontSize = 70;
+  const CameraPose pose = lookFrom({1.5f, 2.5f, -8}, {0, 0, 0});
+  rt.frame();
+
+  auto draw = [&](bool queued, Pixels& shown) {
+    FrontConfig fc = visibleWindow();
+    fc.renderScale = 0.5f;
+    fc.queueFrames = queued;
+    Front front(rt, fc);
+    front.setCameraOverride(pose);
+    front.render();
+    if (queued && !front.framesQueued()) return Pixels{};
+    const Pixels px = front.readPixels();
+    front.showLatest();
+    shown = front.shownPixels();
+    return px;
+  };
+  Pixels shown, unused;
+  const Pixels composed = draw(true, shown);
+  if (composed.width == 0) GTEST_SKIP() << "this renderer swaps its frames";
+  const Pixels stretched = draw(false, unused);
+  ASSERT_EQ(composed.width, stretched.width);
+  ASSERT_EQ(composed.height, stretched.height);
+  ASSERT_EQ(shown.rgba.size(), composed.rgba.size());
+  EXPECT_TRUE(shown.rgba == composed.rgba) << "the screenshot is not the frame the window shows";
+  // Rounded once more on the way (the interface is kept premultiplied on
+  // its own): a level at most, where the interface is see-through.
+  int worst = 0;
+  for (size_t i = 0; i < composed.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(composed.rgba[i]) - int(stretched.rgba[i])));
+  EXPECT_LE(worst, 2);
+  const glm::u8vec4 box = composed.at(composed.width / 2, composed.height / 2);
+  EXPECT_GT(box.r, 120) << "the box is not under the interface";
+  const glm::u8vec4 bar = composed.at(composed.width / 2, composed.height - 10);
+  EXPECT_GT(std::min({bar.r, bar.g, bar.b}), 240) << "the opaque bar does not cover the view";
+  const glm::u8vec4 veil = composed.at(20, 20);
+  EXPECT_GT(veil.b, veil.g) << "the veil's blue is not over the floor";
 }
 
 TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {
