@@ -266,6 +266,9 @@ class Room {
   explicit Room(const Options& opt = {}, int car = 0, int hero = 0, uint64_t seed = 1)
       : dir_(std::filesystem::temp_directory_path() /
              ("toylaunch-wall-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++))) {
+    // A run killed before its destructor leaves its folder behind, and a
+    // later process may get the same pid: start from an empty folder.
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
     std::ofstream(dir_ / "scenes" / "game.json") << scene(opt).dump(1);
     // The game's own service ids: bootGame reads them from the assets folder.
