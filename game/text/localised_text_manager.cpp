@@ -186,10 +186,11 @@ void LocalisedTextManager::awake() {
       missing_[l][i] = true;
     }
   }
-  for (const std::string& e : contentErrors()) engine::Log::warning(e);
   // The tables that could be read are in place; a bad file is still the
-  // scene's error, reported with its file and place.
+  // scene's error, reported with its file and place (and the gaps it leaves
+  // are no news then).
   if (!problems.empty()) throw engine::ContentError(problems);
+  for (const std::string& e : contentErrors()) engine::Log::warning(e);
 }
 
 void LocalisedTextManager::fill(const std::vector<std::string>& table) {
