@@ -119,7 +119,7 @@ std::string describe(const engine::StoredPref& v) {
       o << std::setprecision(17) << v.real;
       return "the float " + o.str();
     }
-    case Kind::Text: return "\"" + v.text + "\"";
+    case Kind::Text: return quotedForLog(v.text);
     case Kind::Blob: return "a blob of " + std::to_string(v.text.size()) + " bytes";
     case Kind::Null: break;
   }
@@ -215,6 +215,15 @@ const PrefKey& prefKey(std::string_view name, PrefReader reader) {
                          readerName(reader) + " has no form for it");
 }
 
+std::string quotedForLog(std::string_view text) {
+  constexpr size_t kShown = 64;
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  size_t cut = kShown;
+  // Back off continuation bytes so that no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool parseDecimal(std::string_view text, int& out, bool* clamped) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -252,8 +261,8 @@ std::vector<int> parseOwnedList(std::string_view text, std::string_view key) {
       out.push_back(v);
     else
       warnOnce(key, text,
-               "preference \"" + std::string(key) + "\" holds \"" + std::string(text) +
-                   "\"; entries that are not decimal integers are skipped");
+               "preference \"" + std::string(key) + "\" holds " + quotedForLog(text) +
+                   "; entries that are not decimal integers are skipped");
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }

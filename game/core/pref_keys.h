@@ -92,6 +92,10 @@ std::vector<int> parseOwnedList(std::string_view text, std::string_view key = ""
 // Parses a decimal integer (optional sign, digits, surrounding blanks),
 // clamped to 32 bits; false if the text is not one.
 bool parseDecimal(std::string_view text, int& out, bool* clamped = nullptr);
+// A stored text as a warning quotes it: in double quotes, and past 64 bytes
+// cut at a whole UTF-8 character with its length, so that a value run wild
+// (10,000 characters) keeps the log readable.
+std::string quotedForLog(std::string_view text);
 
 class GamePrefs {
  public:

@@ -141,7 +141,7 @@ std::optional<engine::LocalDateTime> mainMenuManager::lastLogin() const {
       store.typeOf(PrefKeys::LastLogin) == engine::PrefType::String ? store.getString(PrefKeys::LastLogin) : kLastLoginAbsent;
   if (auto t = engine::LocalDateTime::parseIso(text)) return t;
   if (auto t = parseGeneral(text)) return t;
-  engine::Log::warning("LastLogin \"" + text + "\" is not a date and time; counted as now (no cars added) and replaced");
+  engine::Log::warning("LastLogin " + quotedForLog(text) + " is not a date and time; counted as now (no cars added) and replaced");
   return std::nullopt;
 }
 
@@ -155,7 +155,7 @@ static void showStoredLanguage(mainMenuManager& m) {
   const std::string stored = GamePrefs(m.runtime().prefs(), PrefReader::MainMenu).getText(PrefKeys::Lang);
   int lang = LocalisedTextManager::fromCode(stored);
   if (lang < 0) {
-    engine::Log::warning("Lang \"" + stored + "\" is none of TR, EN, DE, FR, JP; the menu shows English");
+    engine::Log::warning("Lang " + quotedForLog(stored) + " is none of TR, EN, DE, FR, JP; the menu shows English");
     lang = LocalisedTextManager::EN;
   }
   m.gameObject().component<LocalisedTextManager>().load(lang);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/errors.h"
@@ -116,7 +117,8 @@ namespace {
 
 // One table file into `table` and `boxes`; a ContentError names the file and
 // the JSON path of the first fault, and then the table keeps nothing of it.
-void readTableFile(const std::filesystem::path& file, std::vector<std::string>& table, std::vector<std::string>& boxes) {
+void readTableFile(const std::filesystem::path& file, std::vector<std::string>& table, std::vector<std::string>& boxes,
+                   std::vector<bool>& supplied) {
   if (!std::filesystem::is_regular_file(file)) throw engine::ContentError(file.string() + ": no such text table file");
   const nlohmann::json j = engine::readJsonFile(file);
   auto fail = [&](const std::string& path, const std::string& what) {
@@ -149,6 +151,7 @@ void readTableFile(const std::filesystem::path& file, std::vector<std::string>& 
   for (size_t i = 0; i < texts.size(); ++i)
     if (seen[i]) table[i] = std::move(texts[i]);
   boxes = std::move(names);
+  supplied = std::move(seen);
 }
 
 }  // namespace
@@ -158,19 +161,36 @@ void LocalisedTextManager::awake() {
   // what the menu reads by, so every table keeps exactly its 99 entries.
   for (auto* t : {&eng, &tr, &de, &jp, &fr}) t->resize(kEntries);
   std::string problems;
+  std::array<std::vector<bool>, kLanguages> supplied;
   for (int lang = 0; lang < kLanguages; ++lang) {
-    boxes_[static_cast<size_t>(lang)].assign(kEntries, "");
+    const auto l = static_cast<size_t>(lang);
+    boxes_[l].assign(kEntries, "");
+    missing_[l].assign(kEntries, false);
     if (file(lang).empty()) continue;
     try {
-      readTableFile(runtime().assets().path(file(lang)), table(lang), boxes_[static_cast<size_t>(lang)]);
+      readTableFile(runtime().assets().path(file(lang)), table(lang), boxes_[l], supplied[l]);
     } catch (const engine::ContentError& e) {
       problems += (problems.empty() ? "" : "; ") + std::string(e.what());
     }
   }
   for (const auto& [index, text] : kEnglish) eng[index] = text;
+  // A translation that leaves out a box's entry would blank that button or
+  // label when chosen: the box shows the English text instead, and the gap is
+  // named with its file so the translator can fill it.
+  for (int lang = 0; lang < kLanguages; ++lang) {
+    const auto l = static_cast<size_t>(lang);
+    if (lang == EN || supplied[l].empty()) continue;
+    for (size_t i = 0; i < AllTextBox.size() && i < static_cast<size_t>(kEntries); ++i) {
+      if (!AllTextBox[i] || supplied[l][i] || readByIndex(static_cast<int>(i)) || eng[i].empty()) continue;
+      table(lang)[i] = eng[i];
+      missing_[l][i] = true;
+    }
+  }
   // The tables that could be read are in place; a bad file is still the
-  // scene's error, reported with its file and place.
+  // scene's error, reported with its file and place (and the gaps it leaves
+  // are no news then).
   if (!problems.empty()) throw engine::ContentError(problems);
+  for (const std::string& e : contentErrors()) engine::Log::warning(e);
 }
 
 void LocalisedTextManager::fill(const std::vector<std::string>& table) {
@@ -193,6 +213,10 @@ std::vector<std::string> LocalisedTextManager::contentErrors() const {
     for (size_t i = 0; i < t.size(); ++i) {
       const engine::Text* box = boxAt(i);
       const int index = static_cast<int>(i);
+      const bool missing = missing_[static_cast<size_t>(lang)].size() > i && missing_[static_cast<size_t>(lang)][i];
+      if (box && missing)
+        out.push_back(where + ": entry " + std::to_string(i) + " for the text box " + box->gameObject().path() +
+                      " is missing; the box shows the English text");
       if (!box && !t[i].empty() && !readByIndex(index))
         out.push_back(where + ": entry " + std::to_string(i) + " \"" + t[i] + "\" has no text box");
       if (box && t[i].empty())
@@ -202,7 +226,7 @@ std::vector<std::string> LocalisedTextManager::contentErrors() const {
       if (!named.empty() && named != actual)
         out.push_back(where + ": entry " + std::to_string(i) + " is for " + named + " but the scene's box there is " +
                       (actual.empty() ? std::string("none") : actual));
-      if (box && named.empty() && !file(lang).empty())
+      if (box && named.empty() && !file(lang).empty() && !missing)
         out.push_back(where + ": entry " + std::to_string(i) + " names no box, the scene's is " + actual);
     }
   }

@@ -69,7 +69,9 @@ class LocalisedTextManager : public engine::Behaviour<LocalisedTextManager> {
 
   // Scene content out of step with the tables: an entry with text but no box
   // (outside the read-by-index ranges), a box that some language leaves
-  // without text, a file that puts an entry in another box than the scene.
+  // without text, a file that puts an entry in another box than the scene,
+  // a file that leaves out a box's entry (its English text stands in).
+  // Each is logged as a warning when the tables are read.
   std::vector<std::string> contentErrors() const;
 
   void awake() override;
@@ -78,6 +80,8 @@ class LocalisedTextManager : public engine::Behaviour<LocalisedTextManager> {
   void fill(const std::vector<std::string>& table);
   const std::string& file(int lang) const;
   std::array<std::vector<std::string>, kLanguages> boxes_;
+  // The box entries a language's file left out, shown in English.
+  std::array<std::vector<bool>, kLanguages> missing_;
 };
 
 }  // namespace game

@@ -303,6 +303,31 @@ TEST_P(BothModes, TheMarketSellsGoldThroughTheStoreOnly) {
   EXPECT_TRUE(g.shownObj("/Canvas/pnlGameOver"));
 }
 
+TEST_P(BothModes, AFailedOrCancelledPackCreditsNothingAndThanksNobody) {
+  for (const auto outcome : {engine::PurchaseOutcome::Fail, engine::PurchaseOutcome::Cancel}) {
+    SCOPED_TRACE(outcome == engine::PurchaseOutcome::Fail ? "fail" : "cancel");
+    GameScene g(GetParam(), [](engine::Prefs& p) {
+      p.setString("DashP", "2");
+      p.setString("DashM", "500");
+    });
+    g.rt->services().config().purchase = outcome;
+    g.playToGameOver();
+    const std::string gold = g.stored("DashM");  // with the game's payout
+    const int loads = g.loads();
+    ASSERT_TRUE(g.click("OpenMarketPanel"));
+    ASSERT_TRUE(g.click("buy50K"));
+    g.run(3);
+    EXPECT_FALSE(g.shownObj("/Canvas/pnlBuySuccess"));
+    EXPECT_EQ(g.stored("DashM"), gold);
+    EXPECT_EQ(g.textOf("/Canvas/pnlGameOver/imgGoldAmount/txtGoldAmount"), gold);
+    EXPECT_EQ(g.stored("DashP"), "2");
+    EXPECT_EQ(g.loads(), loads);
+    // The player can still leave the market and play on from the panel.
+    if (g.shownObj("/Canvas/pnlMarket")) ASSERT_TRUE(g.click("HideMarket"));
+    EXPECT_TRUE(g.shownObj("/Canvas/pnlGameOver"));
+  }
+}
+
 TEST_P(BothModes, SpaceAtGameOverTouchesNoButton) {
   GameScene g(GetParam(), [](engine::Prefs& p) { p.setString("DashP", "3"); });
   g.playToGameOver();

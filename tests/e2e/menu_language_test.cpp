@@ -101,3 +101,24 @@ TEST(MenuLanguage, AStoredValueOutsideTheFiveShowsEnglishWithOneWarning) {
     EXPECT_EQ(g.stored("Lang"), stored) << "the stored value is left for the player to change";
   }
 }
+
+TEST(MenuLanguage, AStoredValueRunWildIsWarnedAboutInOneShortLine) {
+  // 10,000 characters with a two-byte character where the cut falls.
+  const std::string stored = std::string(63, 'X') + "\xc3\xa9" + std::string(9935, 'X');
+  engine::LogCapture log;
+  Menu g([&](engine::Prefs& s) {
+    Menu::returning(s);
+    s.setString("Lang", stored);
+  });
+  g.load();
+  g.run(2);
+  EXPECT_TRUE(offBoxes(g, boxTexts("en")).empty());
+  const std::string shown = "Lang \"" + std::string(63, 'X') + "...\" (10000 bytes) is none of";
+  int warnings = 0;
+  for (const auto& line : log.lines()) {
+    warnings += line.text.find(shown) != std::string::npos;
+    EXPECT_LT(line.text.size(), 200u) << line.text.substr(0, 200);
+  }
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(g.stored("Lang"), stored) << "the stored value is left for the player to change";
+}

@@ -179,6 +179,22 @@ TEST_F(TextFiles, ABadFileNamesItselfAndThePlaceAndTheOtherTablesStay) {
   EXPECT_TRUE(log.containsSubstring("de.json: no such text table file"));
 }
 
+TEST_F(TextFiles, AnEntryATranslationLeavesOutShowsInEnglishAndIsNamedWithItsFile) {
+  // German supplies only the hint: its box 12 would otherwise go blank.
+  LogCapture log;
+  ASSERT_EQ(load({{"en.json", table(kEn)}, {"de.json", table(R"({"index": 0, "text": "Hinweis"})")}}), 0);
+  texts->LoadGermanText();
+  EXPECT_EQ(box(12), "PLAY");
+  const std::string gap = "DE (text/de.json): entry 12 for the text box /C/box12 is missing; the box shows the English text";
+  EXPECT_TRUE(log.containsSubstring(gap));
+  const auto errors = texts->contentErrors();
+  EXPECT_NE(std::find(errors.begin(), errors.end(), gap), errors.end());
+  // An entry put in a box the scene does not have is named when the file is read.
+  LogCapture misplaced;
+  ASSERT_EQ(load({{"en.json", table(kEn)}, {"de.json", table(R"({"index": 12, "box": "/C/nope", "text": "SPIELEN"})")}}), 0);
+  EXPECT_TRUE(misplaced.containsSubstring("DE (text/de.json): entry 12 is for /C/nope but the scene's box there is /C/box12"));
+}
+
 TEST_F(TextFiles, BoxesAndEntriesOutOfStepAreContentErrors) {
   struct Case {
     std::string en, de, boxes, error;
