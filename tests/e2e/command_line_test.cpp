@@ -259,7 +259,7 @@ TEST(CommandLine, AMenuSceneThatCannotLoadKeepsTheGameRunning) {
   const auto script = dir / "menu.script";
   std::ofstream(script) << "3.5 click 50% 40%\n3.6 hold space 5.0\n25.5 click 50% 40%\n25.6 hold space 5.0\n"
                            "47.5 click 50% 40%\n47.6 hold space 5.0\n69.5 click 50% 40%\n69.6 hold space 5.0\n"
-                           "91.5 click 50% 40%\n91.6 hold space 5.0\n118 click 50% 37%\n125 end\n";
+                           "91.5 click 50% 40%\n91.6 hold space 5.0\n118 click 50% 29%\n125 end\n";
   const auto assets = dir / "assets";
   std::filesystem::copy(TOYLAUNCH_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
   std::filesystem::remove(assets / "scenes" / "main_menu.json");

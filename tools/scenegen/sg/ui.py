@@ -177,7 +177,9 @@ def coin_icon(pos):
 
 
 def game_over(ls):
-    p = card("pnlGameOver", (980, 1440))
+    # Opaque, and low enough that the all-clear lines hanging below the score
+    # badge (they stay after the last throw) sit above the card, not on it.
+    p = card("pnlGameOver", (980, 1440), alpha=1.0, pos=(0, -120))
     # child 0 receives the final figures
     p.add(label("txtFinal", "Score : 0\nRecord 0\nGold Earned : 0", 58, CREAM, pos=(0, 330), box=(900, 300),
                 bold=True))
