@@ -47,6 +47,38 @@ bool deepInsideBox(const ColliderHandle& c, const btTransform& t, const btVector
   return std::abs(p.x()) < core.x() && std::abs(p.y()) < core.y() && std::abs(p.z()) < core.z();
 }
 
+// The radius of the ball round its centre that a shape holds.
+float innerRadius(const btCollisionShape& s) {
+  switch (s.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin();
+      return std::min({h.x(), h.y(), h.z()});
+    }
+    case SPHERE_SHAPE_PROXYTYPE: return static_cast<const btSphereShape&>(s).getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: return static_cast<const btCapsuleShape&>(s).getRadius();
+    default: return 0;
+  }
+}
+
+// Box `c` against a shape round `at` that holds a ball of radius `inner` and
+// lies within a ball of radius `outer`: the distance from `at` to the box's
+// core (the box less its rounded margin) settles it either way unless it
+// falls within the slack of a boundary, where only GJK may answer.
+// 1: they overlap, 0: they do not, -1: ask GJK.
+int boxAgainstBall(const ColliderHandle& c, const btTransform& t, const btVector3& at, float inner, float outer) {
+  if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+  const auto& box = static_cast<const btBoxShape&>(*c.shape);
+  const btVector3 core = box.getHalfExtentsWithoutMargin();
+  const btVector3 p = t.invXform(at);
+  btVector3 out(0, 0, 0);
+  for (int i = 0; i < 3; ++i) out[i] = std::max(std::abs(p[i]) - core[i], btScalar(0));
+  const float d = out.length();
+  const float margin = box.getMargin();
+  if (d < margin + inner - kOverlapSlack) return 1;
+  if (d > margin + outer + kOverlapSlack) return 0;
+  return -1;
+}
+
 bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHandle& b, const btTransform& tb) {
   // The clear cases without GJK, which costs most for a body deep inside a
   // trigger (every limb lying in the floor's trigger skin, every step). The
@@ -54,6 +86,12 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   const float apart = (tb.getOrigin() - ta.getOrigin()).length();
   if (apart > a.bound + b.bound + kOverlapSlack) return false;
   if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
+  if (a.shape->isConvex() && b.shape->isConvex()) {
+    // Most pairs here are a limb or a car part beside or in a trigger box.
+    int v = boxAgainstBall(a, ta, tb.getOrigin(), innerRadius(*b.shape), b.bound);
+    if (v < 0) v = boxAgainstBall(b, tb, ta.getOrigin(), innerRadius(*a.shape), a.bound);
+    if (v >= 0) return v == 1;
+  }
   if (!a.shape->isConvex() || !b.shape->isConvex()) return meshOverlaps(*a.shape, ta, *b.shape, tb);
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
   const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
