@@ -196,11 +196,18 @@ void PhysicsWorld::Impl::gather() {
     for (ColliderHandle* t : b->swept)
       if (!b->solids.empty()) pushPair(b->solids[0], t, nullptr);
   for (BodyHandle* b : bodies) sweepTriggers(*b);
-  std::sort(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) {
+  // Sorted as small keys, not as whole pairs: std::sort moves its elements as
+  // the comparisons say, so the order (and which of two equal pairs comes
+  // first) is the one sorting the pairs themselves would give.
+  order.clear();
+  for (size_t i = 0; i < cur.size(); ++i) order.push_back({cur[i].key, cur[i].depth, static_cast<uint32_t>(i)});
+  std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
     return x.key != y.key ? x.key < y.key : x.depth < y.depth;
   });
-  cur.erase(std::unique(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-            cur.end());
+  sorted.clear();
+  for (const SortKey& k : order)
+    if (sorted.empty() || sorted.back().key != k.key) sorted.push_back(cur[k.index]);
+  cur.swap(sorted);
 }
 
 void PhysicsWorld::Impl::diff() {
