@@ -47,7 +47,8 @@ bool deepInsideBox(const ColliderHandle& c, const btTransform& t, const btVector
   return std::abs(p.x()) < core.x() && std::abs(p.y()) < core.y() && std::abs(p.z()) < core.z();
 }
 
-// The radius of the ball round its centre that a shape holds.
+// The radius of the ball round its centre that a shape holds, and of the
+// ball round its centre that holds it.
 float innerRadius(const btCollisionShape& s) {
   switch (s.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
@@ -59,12 +60,32 @@ float innerRadius(const btCollisionShape& s) {
     default: return 0;
   }
 }
+float outerRadius(const ColliderHandle& c) {
+  const btCollisionShape& s = *c.shape;
+  switch (s.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: return std::min(c.bound, static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin().length());
+    case SPHERE_SHAPE_PROXYTYPE: return std::min(c.bound, static_cast<const btSphereShape&>(s).getRadius());
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(s);
+      return std::min(c.bound, cap.getHalfHeight() + cap.getRadius());
+    }
+    default: return c.bound;
+  }
+}
+
+// GJK answers on the shapes less their margins (a box's core, a sphere's
+// centre, a capsule's segment) and compares the distance with the margins.
+// Where that distance is plain to see and clear of the boundary by the slack,
+// it settles the meeting the same way. 1: they overlap, 0: they do not, -1:
+// ask GJK.
+int judge(float distance, float margins) {
+  if (distance < margins - kOverlapSlack) return 1;
+  if (distance > margins + kOverlapSlack) return 0;
+  return -1;
+}
 
 // Box `c` against a shape round `at` that holds a ball of radius `inner` and
-// lies within a ball of radius `outer`: the distance from `at` to the box's
-// core (the box less its rounded margin) settles it either way unless it
-// falls within the slack of a boundary, where only GJK may answer.
-// 1: they overlap, 0: they do not, -1: ask GJK.
+// lies within one of radius `outer`.
 int boxAgainstBall(const ColliderHandle& c, const btTransform& t, const btVector3& at, float inner, float outer) {
   if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
   const auto& box = static_cast<const btBoxShape&>(*c.shape);
@@ -79,6 +100,50 @@ int boxAgainstBall(const ColliderHandle& c, const btTransform& t, const btVector
   return -1;
 }
 
+// Two boxes apart along a face of either by more than their margins and the
+// slack cannot overlap (the cores' distance is at least that gap).
+bool boxesApart(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
+  const btVector3 ca = a.getHalfExtentsWithoutMargin(), cb = b.getHalfExtentsWithoutMargin();
+  const btMatrix3x3& ra = ta.getBasis();
+  const btMatrix3x3& rb = tb.getBasis();
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  const float reach = a.getMargin() + b.getMargin() + kOverlapSlack;
+  for (int side = 0; side < 2; ++side) {
+    const btMatrix3x3& r = side == 0 ? ra : rb;
+    const btMatrix3x3& o = side == 0 ? rb : ra;
+    const btVector3& c = side == 0 ? ca : cb;
+    const btVector3& co = side == 0 ? cb : ca;
+    for (int i = 0; i < 3; ++i) {
+      const btVector3 n = r.getColumn(i);
+      const float other = co.x() * std::abs(n.dot(o.getColumn(0))) + co.y() * std::abs(n.dot(o.getColumn(1))) +
+                          co.z() * std::abs(n.dot(o.getColumn(2)));
+      if (std::abs(n.dot(d)) - c[i] - other > reach) return true;
+    }
+  }
+  return false;
+}
+
+// A sphere's centre or a capsule's segment, in the world.
+bool coreSegment(const btCollisionShape& s, const btTransform& t, btVector3& p, btVector3& q) {
+  if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    p = q = t.getOrigin();
+    return true;
+  }
+  if (s.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const auto& cap = static_cast<const btCapsuleShape&>(s);
+  const btVector3 half = t.getBasis().getColumn(cap.getUpAxis()) * cap.getHalfHeight();
+  p = t.getOrigin() - half;
+  q = t.getOrigin() + half;
+  return true;
+}
+
+float pointToSegment(const btVector3& x, const btVector3& p, const btVector3& q) {
+  const btVector3 d = q - p;
+  const float len2 = d.length2();
+  const float u = len2 > 0 ? std::clamp((x - p).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+  return (p + d * u - x).length();
+}
+
 bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHandle& b, const btTransform& tb) {
   // The clear cases without GJK, which costs most for a body deep inside a
   // trigger (every limb lying in the floor's trigger skin, every step). The
@@ -86,13 +151,25 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   const float apart = (tb.getOrigin() - ta.getOrigin()).length();
   if (apart > a.bound + b.bound + kOverlapSlack) return false;
   if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
-  if (a.shape->isConvex() && b.shape->isConvex()) {
-    // Most pairs here are a limb or a car part beside or in a trigger box.
-    int v = boxAgainstBall(a, ta, tb.getOrigin(), innerRadius(*b.shape), b.bound);
-    if (v < 0) v = boxAgainstBall(b, tb, ta.getOrigin(), innerRadius(*a.shape), a.bound);
-    if (v >= 0) return v == 1;
-  }
   if (!a.shape->isConvex() || !b.shape->isConvex()) return meshOverlaps(*a.shape, ta, *b.shape, tb);
+  // Most pairs here are a limb, a coin or a car part beside or in a trigger.
+  int v = boxAgainstBall(a, ta, tb.getOrigin(), innerRadius(*b.shape), outerRadius(b));
+  if (v < 0) v = boxAgainstBall(b, tb, ta.getOrigin(), innerRadius(*a.shape), outerRadius(a));
+  if (v >= 0) return v == 1;
+  const int ka = a.shape->getShapeType(), kb = b.shape->getShapeType();
+  if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) {
+    if (boxesApart(static_cast<const btBoxShape&>(*a.shape), ta, static_cast<const btBoxShape&>(*b.shape), tb))
+      return false;
+  } else {
+    btVector3 pa, qa, pb, qb;
+    if (coreSegment(*a.shape, ta, pa, qa) && coreSegment(*b.shape, tb, pb, qb)) {
+      const float margins = a.shape->getMargin() + b.shape->getMargin();
+      // A point and a point or a segment; two segments are left to GJK.
+      if (pa == qa) v = judge(pointToSegment(pa, pb, qb), margins);
+      else if (pb == qb) v = judge(pointToSegment(pb, pa, qa), margins);
+      if (v >= 0) return v == 1;
+    }
+  }
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
   const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
   btGjkEpaSolver2::sResults r;
