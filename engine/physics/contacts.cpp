@@ -47,19 +47,7 @@ bool deepInsideBox(const ColliderHandle& c, const btTransform& t, const btVector
   return std::abs(p.x()) < core.x() && std::abs(p.y()) < core.y() && std::abs(p.z()) < core.z();
 }
 
-// The radius of the ball round its centre that a shape holds, and of the
-// ball round its centre that holds it.
-float innerRadius(const btCollisionShape& s) {
-  switch (s.getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 h = static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin();
-      return std::min({h.x(), h.y(), h.z()});
-    }
-    case SPHERE_SHAPE_PROXYTYPE: return static_cast<const btSphereShape&>(s).getRadius();
-    case CAPSULE_SHAPE_PROXYTYPE: return static_cast<const btCapsuleShape&>(s).getRadius();
-    default: return 0;
-  }
-}
+// The radius of the ball round its centre that holds the shape.
 float outerRadius(const ColliderHandle& c) {
   const btCollisionShape& s = *c.shape;
   switch (s.getShapeType()) {
@@ -75,29 +63,21 @@ float outerRadius(const ColliderHandle& c) {
 
 // GJK answers on the shapes less their margins (a box's core, a sphere's
 // centre, a capsule's segment) and compares the distance with the margins.
-// Where that distance is plain to see and clear of the boundary by the slack,
-// it settles the meeting the same way. 1: they overlap, 0: they do not, -1:
-// ask GJK.
-int judge(float distance, float margins) {
-  if (distance < margins - kOverlapSlack) return 1;
-  if (distance > margins + kOverlapSlack) return 0;
-  return -1;
-}
+// The distance it reports is never short of the true one (its witness
+// points are rebuilt from the shapes, and on a box face it may take another
+// corner than the nearest), but may be longer: only "apart" is safe to tell
+// without it, when the true distance clears the margins by the slack.
+bool clearlyApart(float distance, float margins) { return distance > margins + kOverlapSlack; }
 
-// Box `c` against a shape round `at` that holds a ball of radius `inner` and
-// lies within one of radius `outer`.
-int boxAgainstBall(const ColliderHandle& c, const btTransform& t, const btVector3& at, float inner, float outer) {
-  if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+// Box `c` against a shape round `at` that lies within a ball of radius `outer`.
+bool boxClearOfBall(const ColliderHandle& c, const btTransform& t, const btVector3& at, float outer) {
+  if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
   const auto& box = static_cast<const btBoxShape&>(*c.shape);
   const btVector3 core = box.getHalfExtentsWithoutMargin();
   const btVector3 p = t.invXform(at);
   btVector3 out(0, 0, 0);
   for (int i = 0; i < 3; ++i) out[i] = std::max(std::abs(p[i]) - core[i], btScalar(0));
-  const float d = out.length();
-  const float margin = box.getMargin();
-  if (d < margin + inner - kOverlapSlack) return 1;
-  if (d > margin + outer + kOverlapSlack) return 0;
-  return -1;
+  return clearlyApart(out.length(), box.getMargin() + outer);
 }
 
 // Two boxes apart along a face of either by more than their margins and the
@@ -152,10 +132,9 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   if (apart > a.bound + b.bound + kOverlapSlack) return false;
   if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
   if (!a.shape->isConvex() || !b.shape->isConvex()) return meshOverlaps(*a.shape, ta, *b.shape, tb);
-  // Most pairs here are a limb, a coin or a car part beside or in a trigger.
-  int v = boxAgainstBall(a, ta, tb.getOrigin(), innerRadius(*b.shape), outerRadius(b));
-  if (v < 0) v = boxAgainstBall(b, tb, ta.getOrigin(), innerRadius(*a.shape), outerRadius(a));
-  if (v >= 0) return v == 1;
+  // Most pairs here are a limb, a coin or a car part beside a trigger.
+  if (boxClearOfBall(a, ta, tb.getOrigin(), outerRadius(b)) || boxClearOfBall(b, tb, ta.getOrigin(), outerRadius(a)))
+    return false;
   const int ka = a.shape->getShapeType(), kb = b.shape->getShapeType();
   if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) {
     if (boxesApart(static_cast<const btBoxShape&>(*a.shape), ta, static_cast<const btBoxShape&>(*b.shape), tb))
@@ -165,9 +144,8 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
     if (coreSegment(*a.shape, ta, pa, qa) && coreSegment(*b.shape, tb, pb, qb)) {
       const float margins = a.shape->getMargin() + b.shape->getMargin();
       // A point and a point or a segment; two segments are left to GJK.
-      if (pa == qa) v = judge(pointToSegment(pa, pb, qb), margins);
-      else if (pb == qb) v = judge(pointToSegment(pb, pa, qa), margins);
-      if (v >= 0) return v == 1;
+      if (pa == qa && clearlyApart(pointToSegment(pa, pb, qb), margins)) return false;
+      if (pb == qb && clearlyApart(pointToSegment(pb, pa, qa), margins)) return false;
     }
   }
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
