@@ -330,42 +330,53 @@ void PhysicsWorld::Impl::deliverSide(size_t index, bool flipped) {
   ColliderHandle* self = flipped ? e.p.b : e.p.a;
   ColliderHandle* other = flipped ? e.p.a : e.p.b;
 
-  Contact ct;
-  ct.self = &self->comp->gameObject();
-  ct.selfCollider = self->comp;
-  ct.other = &other->comp->gameObject();
-  ct.otherCollider = other->comp;
-  ct.otherShape = other->comp->shape();
-  ct.otherBody = other->owner ? other->owner->comp : nullptr;
-  ct.point = gl(e.p.trigger ? centreOf(*other) : e.p.point);
-  ct.normal = gl(flipped ? -e.p.normal : e.p.normal);
-  ct.relativeVelocity = velocityOf(*other) - velocityOf(*self);
-
   void (Component::*fn)(const Contact&) = nullptr;
   const char* name = "";
+  uint8_t idle = 0;
   switch (e.type) {
     case EventType::Enter:
       fn = e.p.trigger ? &Component::onTriggerEnter : &Component::onCollisionEnter;
       name = e.p.trigger ? "onTriggerEnter" : "onCollisionEnter";
+      idle = e.p.trigger ? Component::kIdleTriggerEnter : Component::kIdleCollisionEnter;
       break;
     case EventType::Exit:
       fn = e.p.trigger ? &Component::onTriggerExit : &Component::onCollisionExit;
       name = e.p.trigger ? "onTriggerExit" : "onCollisionExit";
+      idle = e.p.trigger ? Component::kIdleTriggerExit : Component::kIdleCollisionExit;
       break;
     case EventType::Stay:
       fn = &Component::onCollisionStay;
       name = "onCollisionStay";
+      idle = Component::kIdleCollisionStay;
       break;
   }
 
-  GameObject* targets[2] = {ct.self, self->owner ? &self->owner->comp->gameObject() : nullptr};
+  // Made when the first component that handles it is reached: until then no
+  // handler has run, so it reads the same as made up front.
+  Contact ct;
+  bool made = false;
+  auto make = [&] {
+    ct.self = &self->comp->gameObject();
+    ct.selfCollider = self->comp;
+    ct.other = &other->comp->gameObject();
+    ct.otherCollider = other->comp;
+    ct.otherShape = other->comp->shape();
+    ct.otherBody = other->owner ? other->owner->comp : nullptr;
+    ct.point = gl(e.p.trigger ? centreOf(*other) : e.p.point);
+    ct.normal = gl(flipped ? -e.p.normal : e.p.normal);
+    ct.relativeVelocity = velocityOf(*other) - velocityOf(*self);
+    made = true;
+  };
+
+  GameObject* targets[2] = {&self->comp->gameObject(), self->owner ? &self->owner->comp->gameObject() : nullptr};
   if (targets[1] == targets[0]) targets[1] = nullptr;
   for (GameObject* o : targets) {
     if (!o) continue;
     for (size_t k = 0; k < o->components().size(); ++k) {
       if (o->destroyRequested() || !o->activeInHierarchy()) break;
       Component* c = o->components()[k].get();
-      if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+      if (c->destroyRequested() || !c->isActiveAndEnabled() || c->idleFor(idle)) continue;
+      if (!made) make();
       rt.guard(c, name, [&] { (c->*fn)(ct); });
       if (!live()) return;
     }
