@@ -47,6 +47,83 @@ bool deepInsideBox(const ColliderHandle& c, const btTransform& t, const btVector
   return std::abs(p.x()) < core.x() && std::abs(p.y()) < core.y() && std::abs(p.z()) < core.z();
 }
 
+// The radius of the ball round its centre that holds the shape.
+float outerRadius(const ColliderHandle& c) {
+  const btCollisionShape& s = *c.shape;
+  switch (s.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: return std::min(c.bound, static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin().length());
+    case SPHERE_SHAPE_PROXYTYPE: return std::min(c.bound, static_cast<const btSphereShape&>(s).getRadius());
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(s);
+      return std::min(c.bound, cap.getHalfHeight() + cap.getRadius());
+    }
+    default: return c.bound;
+  }
+}
+
+// GJK answers on the shapes less their margins (a box's core, a sphere's
+// centre, a capsule's segment) and compares the distance with the margins.
+// The distance it reports is never short of the true one (its witness
+// points are rebuilt from the shapes, and on a box face it may take another
+// corner than the nearest), but may be longer: only "apart" is safe to tell
+// without it, when the true distance clears the margins by the slack.
+bool clearlyApart(float distance, float margins) { return distance > margins + kOverlapSlack; }
+
+// Box `c` against a shape round `at` that lies within a ball of radius `outer`.
+bool boxClearOfBall(const ColliderHandle& c, const btTransform& t, const btVector3& at, float outer) {
+  if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const auto& box = static_cast<const btBoxShape&>(*c.shape);
+  const btVector3 core = box.getHalfExtentsWithoutMargin();
+  const btVector3 p = t.invXform(at);
+  btVector3 out(0, 0, 0);
+  for (int i = 0; i < 3; ++i) out[i] = std::max(std::abs(p[i]) - core[i], btScalar(0));
+  return clearlyApart(out.length(), box.getMargin() + outer);
+}
+
+// Two boxes apart along a face of either by more than their margins and the
+// slack cannot overlap (the cores' distance is at least that gap).
+bool boxesApart(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
+  const btVector3 ca = a.getHalfExtentsWithoutMargin(), cb = b.getHalfExtentsWithoutMargin();
+  const btMatrix3x3& ra = ta.getBasis();
+  const btMatrix3x3& rb = tb.getBasis();
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  const float reach = a.getMargin() + b.getMargin() + kOverlapSlack;
+  for (int side = 0; side < 2; ++side) {
+    const btMatrix3x3& r = side == 0 ? ra : rb;
+    const btMatrix3x3& o = side == 0 ? rb : ra;
+    const btVector3& c = side == 0 ? ca : cb;
+    const btVector3& co = side == 0 ? cb : ca;
+    for (int i = 0; i < 3; ++i) {
+      const btVector3 n = r.getColumn(i);
+      const float other = co.x() * std::abs(n.dot(o.getColumn(0))) + co.y() * std::abs(n.dot(o.getColumn(1))) +
+                          co.z() * std::abs(n.dot(o.getColumn(2)));
+      if (std::abs(n.dot(d)) - c[i] - other > reach) return true;
+    }
+  }
+  return false;
+}
+
+// A sphere's centre or a capsule's segment, in the world.
+bool coreSegment(const btCollisionShape& s, const btTransform& t, btVector3& p, btVector3& q) {
+  if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    p = q = t.getOrigin();
+    return true;
+  }
+  if (s.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const auto& cap = static_cast<const btCapsuleShape&>(s);
+  const btVector3 half = t.getBasis().getColumn(cap.getUpAxis()) * cap.getHalfHeight();
+  p = t.getOrigin() - half;
+  q = t.getOrigin() + half;
+  return true;
+}
+
+float pointToSegment(const btVector3& x, const btVector3& p, const btVector3& q) {
+  const btVector3 d = q - p;
+  const float len2 = d.length2();
+  const float u = len2 > 0 ? std::clamp((x - p).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+  return (p + d * u - x).length();
+}
+
 bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHandle& b, const btTransform& tb) {
   // The clear cases without GJK, which costs most for a body deep inside a
   // trigger (every limb lying in the floor's trigger skin, every step). The
@@ -55,6 +132,22 @@ bool overlaps(const ColliderHandle& a, const btTransform& ta, const ColliderHand
   if (apart > a.bound + b.bound + kOverlapSlack) return false;
   if (deepInsideBox(a, ta, tb.getOrigin()) || deepInsideBox(b, tb, ta.getOrigin())) return true;
   if (!a.shape->isConvex() || !b.shape->isConvex()) return meshOverlaps(*a.shape, ta, *b.shape, tb);
+  // Most pairs here are a limb, a coin or a car part beside a trigger.
+  if (boxClearOfBall(a, ta, tb.getOrigin(), outerRadius(b)) || boxClearOfBall(b, tb, ta.getOrigin(), outerRadius(a)))
+    return false;
+  const int ka = a.shape->getShapeType(), kb = b.shape->getShapeType();
+  if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) {
+    if (boxesApart(static_cast<const btBoxShape&>(*a.shape), ta, static_cast<const btBoxShape&>(*b.shape), tb))
+      return false;
+  } else {
+    btVector3 pa, qa, pb, qb;
+    if (coreSegment(*a.shape, ta, pa, qa) && coreSegment(*b.shape, tb, pb, qb)) {
+      const float margins = a.shape->getMargin() + b.shape->getMargin();
+      // A point and a point or a segment; two segments are left to GJK.
+      if (pa == qa && clearlyApart(pointToSegment(pa, pb, qb), margins)) return false;
+      if (pb == qb && clearlyApart(pointToSegment(pb, pa, qa), margins)) return false;
+    }
+  }
   const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
   const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
   btGjkEpaSolver2::sResults r;
@@ -158,11 +251,18 @@ void PhysicsWorld::Impl::gather() {
     for (ColliderHandle* t : b->swept)
       if (!b->solids.empty()) pushPair(b->solids[0], t, nullptr);
   for (BodyHandle* b : bodies) sweepTriggers(*b);
-  std::sort(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) {
+  // Sorted as small keys, not as whole pairs: std::sort moves its elements as
+  // the comparisons say, so the order (and which of two equal pairs comes
+  // first) is the one sorting the pairs themselves would give.
+  order.clear();
+  for (size_t i = 0; i < cur.size(); ++i) order.push_back({cur[i].key, cur[i].depth, static_cast<uint32_t>(i)});
+  std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
     return x.key != y.key ? x.key < y.key : x.depth < y.depth;
   });
-  cur.erase(std::unique(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-            cur.end());
+  sorted.clear();
+  for (const SortKey& k : order)
+    if (sorted.empty() || sorted.back().key != k.key) sorted.push_back(cur[k.index]);
+  cur.swap(sorted);
 }
 
 void PhysicsWorld::Impl::diff() {
@@ -230,42 +330,53 @@ void PhysicsWorld::Impl::deliverSide(size_t index, bool flipped) {
   ColliderHandle* self = flipped ? e.p.b : e.p.a;
   ColliderHandle* other = flipped ? e.p.a : e.p.b;
 
-  Contact ct;
-  ct.self = &self->comp->gameObject();
-  ct.selfCollider = self->comp;
-  ct.other = &other->comp->gameObject();
-  ct.otherCollider = other->comp;
-  ct.otherShape = other->comp->shape();
-  ct.otherBody = other->owner ? other->owner->comp : nullptr;
-  ct.point = gl(e.p.trigger ? centreOf(*other) : e.p.point);
-  ct.normal = gl(flipped ? -e.p.normal : e.p.normal);
-  ct.relativeVelocity = velocityOf(*other) - velocityOf(*self);
-
   void (Component::*fn)(const Contact&) = nullptr;
   const char* name = "";
+  uint8_t idle = 0;
   switch (e.type) {
     case EventType::Enter:
       fn = e.p.trigger ? &Component::onTriggerEnter : &Component::onCollisionEnter;
       name = e.p.trigger ? "onTriggerEnter" : "onCollisionEnter";
+      idle = e.p.trigger ? Component::kIdleTriggerEnter : Component::kIdleCollisionEnter;
       break;
     case EventType::Exit:
       fn = e.p.trigger ? &Component::onTriggerExit : &Component::onCollisionExit;
       name = e.p.trigger ? "onTriggerExit" : "onCollisionExit";
+      idle = e.p.trigger ? Component::kIdleTriggerExit : Component::kIdleCollisionExit;
       break;
     case EventType::Stay:
       fn = &Component::onCollisionStay;
       name = "onCollisionStay";
+      idle = Component::kIdleCollisionStay;
       break;
   }
 
-  GameObject* targets[2] = {ct.self, self->owner ? &self->owner->comp->gameObject() : nullptr};
+  // Made when the first component that handles it is reached: until then no
+  // handler has run, so it reads the same as made up front.
+  Contact ct;
+  bool made = false;
+  auto make = [&] {
+    ct.self = &self->comp->gameObject();
+    ct.selfCollider = self->comp;
+    ct.other = &other->comp->gameObject();
+    ct.otherCollider = other->comp;
+    ct.otherShape = other->comp->shape();
+    ct.otherBody = other->owner ? other->owner->comp : nullptr;
+    ct.point = gl(e.p.trigger ? centreOf(*other) : e.p.point);
+    ct.normal = gl(flipped ? -e.p.normal : e.p.normal);
+    ct.relativeVelocity = velocityOf(*other) - velocityOf(*self);
+    made = true;
+  };
+
+  GameObject* targets[2] = {&self->comp->gameObject(), self->owner ? &self->owner->comp->gameObject() : nullptr};
   if (targets[1] == targets[0]) targets[1] = nullptr;
   for (GameObject* o : targets) {
     if (!o) continue;
     for (size_t k = 0; k < o->components().size(); ++k) {
       if (o->destroyRequested() || !o->activeInHierarchy()) break;
       Component* c = o->components()[k].get();
-      if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+      if (c->destroyRequested() || !c->isActiveAndEnabled() || c->idleFor(idle)) continue;
+      if (!made) make();
       rt.guard(c, name, [&] { (c->*fn)(ct); });
       if (!live()) return;
     }

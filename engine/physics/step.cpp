@@ -170,7 +170,9 @@ void PhysicsWorld::Impl::moveStatic(ColliderHandle& c) {
   // pick-ups turn in place and the shelves glide a little every frame, and a
   // box that does not change costs it nothing.
   const btScalar r = c.bound + gContactBreakingThreshold;
-  const btVector3 at = bt(glm::vec3(m * glm::vec4(c.comp->center, 1)));
+  // Most statics sit on their object's origin; the box is the same either way.
+  const glm::vec3& centre = c.comp->center;
+  const btVector3 at = bt(centre == glm::vec3(0) ? glm::vec3(m[3]) : glm::vec3(m * glm::vec4(centre, 1)));
   const btVector3 lo = at - btVector3(r, r, r), hi = at + btVector3(r, r, r);
   if (!(c.fatMin.x() <= lo.x() && c.fatMin.y() <= lo.y() && c.fatMin.z() <= lo.z() && hi.x() <= c.fatMax.x() &&
         hi.y() <= c.fatMax.y() && hi.z() <= c.fatMax.z())) {

@@ -355,6 +355,13 @@ struct PhysicsWorld::Impl {
   bool moved = false;
   std::vector<std::pair<ColliderHandle*, float>> sweepHits;
   std::vector<Pair> prev, cur, enterBuf, stayBuf;
+  struct SortKey {
+    uint64_t key;
+    float depth;
+    uint32_t index;
+  };
+  std::vector<SortKey> order;  // the step's pairs, sorted (contacts.cpp)
+  std::vector<Pair> sorted;
   std::vector<Event> events;
   int64_t steps = 0;
 

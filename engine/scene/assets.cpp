@@ -45,9 +45,27 @@ namespace {
 std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return std::move(ss).str();
+  // Read straight into the string: the scene files are read for every game
+  // (to see that the parsed copy is still theirs), and a stream's copy of a
+  // large scene cost as much as the comparison.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size > 0 && in.seekg(0, std::ios::beg)) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) throw ContentError(file.string() + ": cannot be read");
+    if (!in) return text;  // ended early: it shrank meanwhile
+  } else {
+    in.clear();
+    in.seekg(0, std::ios::beg);
+  }
+  // A file with no size to tell, or one that grew meanwhile: the rest as it comes.
+  std::stringstream rest;
+  rest << in.rdbuf();
+  text += std::move(rest).str();
+  return text;
 }
 
 // "line 3, column 14" of a byte offset, for a person to find.

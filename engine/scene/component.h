@@ -40,11 +40,14 @@ class Component {
   virtual void fixedUpdate() { idle_ |= kIdleFixed; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
-  virtual void onTriggerEnter(const Contact&) {}
-  virtual void onTriggerExit(const Contact&) {}
-  virtual void onCollisionEnter(const Contact&) {}
-  virtual void onCollisionStay(const Contact&) {}
-  virtual void onCollisionExit(const Contact&) {}
+  // Likewise for contacts, per component: the physics stops calling a
+  // handler the component does not have (a pin lying on the floor is told
+  // of that contact every step).
+  virtual void onTriggerEnter(const Contact&) { idle_ |= kIdleTriggerEnter; }
+  virtual void onTriggerExit(const Contact&) { idle_ |= kIdleTriggerExit; }
+  virtual void onCollisionEnter(const Contact&) { idle_ |= kIdleCollisionEnter; }
+  virtual void onCollisionStay(const Contact&) { idle_ |= kIdleCollisionStay; }
+  virtual void onCollisionExit(const Contact&) { idle_ |= kIdleCollisionExit; }
   virtual void onApplicationPause(bool paused) {}
   virtual void onApplicationQuit() {}
 
@@ -89,6 +92,13 @@ class Component {
   bool startQueued_ = false;
   static constexpr uint8_t kIdleUpdate = 1, kIdleLate = 2, kIdleFixed = 4;
   uint8_t idle_ = 0;
+
+ public:
+  static constexpr uint8_t kIdleTriggerEnter = 8, kIdleTriggerExit = 16, kIdleCollisionEnter = 32,
+                           kIdleCollisionStay = 64, kIdleCollisionExit = 128;
+  // Whether the base version of that contact handler has run on it: the
+  // component's class does not handle that contact.
+  bool idleFor(uint8_t bit) const { return (idle_ & bit) != 0; }
 };
 
 // Derive from Behaviour<T> to get clone() for free: a copy of the fields

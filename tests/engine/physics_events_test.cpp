@@ -270,3 +270,56 @@ TEST(PhysicsEvents, MovedStaticTriggerMeetsABodyThatSleeps) {
   steps(rt, 2);
   EXPECT_EQ(rec.count("triggerExit", "coin"), 1);
 }
+
+// Every pairing of trigger and body shape, turned about the line between
+// them so that their reach along it stays plain: a body whose reach is a
+// little short of the trigger never enters, one a little into it does.
+TEST(PhysicsEvents, TriggersMeetEveryShapeExactlyWhereItReachesThem) {
+  enum Shape { kBox, kSphere, kCapsule };
+  // Adds the shape and returns how far it reaches along x, whatever its turn about x.
+  auto add = [](GameObject& o, Shape shape, bool trigger) -> float {
+    switch (shape) {
+      case kBox: {
+        auto& c = o.addComponent<BoxCollider>();
+        c.size = {1.2f, 0.8f, 2.0f};
+        c.isTrigger = trigger;
+        return 0.6f;
+      }
+      case kSphere: {
+        auto& c = o.addComponent<SphereCollider>();
+        c.radius = 0.45f;
+        c.isTrigger = trigger;
+        return 0.45f;
+      }
+      case kCapsule: {
+        auto& c = o.addComponent<CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.8f;
+        c.isTrigger = trigger;
+        return 0.3f;
+      }
+    }
+    return 0;
+  };
+  const char* names[] = {"box", "sphere", "capsule"};
+  for (Shape t : {kBox, kSphere, kCapsule})
+    for (Shape b : {kBox, kSphere, kCapsule})
+      for (float gap : {0.05f, -0.05f, -0.3f}) {
+        SCOPED_TRACE(std::string(names[t]) + " trigger, " + names[b] + " body, gap " + std::to_string(gap));
+        Runtime rt;
+        Scene& s = rt.newEmptyScene();
+        GameObject& trig = s.createObject("trigger");
+        trig.setEulerAngles({35, 0, 0});
+        const float reachT = add(trig, t, true);
+        GameObject& body = s.createObject("body");
+        const float reachB = add(body, b, false);
+        body.setEulerAngles({-50, 0, 0});
+        body.setPosition({reachT + reachB + gap, 0, 0});
+        auto& rb = body.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        auto& rec = body.addComponent<Recorder>();
+        steps(rt, 3);
+        EXPECT_EQ(rec.count("triggerEnter", "trigger"), gap < 0 ? 1 : 0);
+        EXPECT_EQ(rec.count("triggerExit"), 0);
+      }
+}
