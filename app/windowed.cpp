@@ -116,6 +116,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     int newShaders = 0;
     bool shadowsRedrawn = false;
     size_t uiVertices = 0;
+    bool uiKept = false;
   };
   std::vector<Extra> extras;
   Extra drawnExtra;
@@ -151,7 +152,7 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
     front.render();
     drawnAt = rt.clock().time();
     const engine::FrameStats& fs = front.stats();
-    drawnExtra = {fs.newShaders, fs.stillShadowsRedrawn || fs.stillShadowsMended, fs.uiVertices};
+    drawnExtra = {fs.newShaders, fs.stillShadowsRedrawn || fs.stillShadowsMended, fs.uiVertices, fs.interfaceKept};
   }
   if (ms.empty()) {
     std::printf("bench: no frames were drawn\n");
@@ -164,10 +165,10 @@ int benchRun(engine::Runtime& rt, const WindowOptions& o) {
   // trace when and at which scale.
   if (!o.benchTrace.empty()) {
     std::ofstream trace(o.benchTrace);
-    trace << "frame ms game_s scale new_shaders shadows_redrawn ui_vertices\n";
+    trace << "frame ms game_s scale new_shaders shadows_redrawn ui_vertices ui_kept\n";
     for (size_t i = 0; i < ms.size(); ++i)
       trace << i << ' ' << ms[i] << ' ' << drawnTimes[i] << ' ' << scales[i] << ' ' << extras[i].newShaders << ' '
-            << extras[i].shadowsRedrawn << ' ' << extras[i].uiVertices << '\n';
+            << extras[i].shadowsRedrawn << ' ' << extras[i].uiVertices << ' ' << extras[i].uiKept << '\n';
     if (!trace) engine::Log::error("bench: the trace could not be written to " + o.benchTrace);
   }
   std::sort(ms.begin(), ms.end());

@@ -51,6 +51,7 @@ class FontAtlas {
   // The R8 atlas and the rows changed since the last call to takeDirtyRows.
   const uint8_t* pixels() const { return pixels_.data(); }
   bool takeDirtyRows(int& y0, int& y1);
+  bool hasDirtyRows() const { return dirtyY1_ >= dirtyY0_; }
   // Bumped when the atlas ran full and was started over (cached layouts are stale).
   uint64_t generation() const { return generation_; }
   size_t glyphCount() const { return glyphs_.size(); }

@@ -512,21 +512,34 @@ void Front::drawFrame(bool toWindow) {
   }
   d.stats.uiVertices = d.painter->queuedVertices();
   d.uiRows.clear();
+  bool uiThere = false;
   if (compose) {
     // The interface over nothing, premultiplied, so that what it leaves
     // uncovered is its alpha; and only in the rows it draws into, which
     // are all the presenter reads of it. A game's interface is a few bars
     // and buttons: most of a big window is the view alone.
-    glClearColor(0, 0, 0, 0);
-    glEnable(GL_SCISSOR_TEST);
-    for (const glm::ivec2 r : d.painter->rowsCovered()) {
-      glScissor(0, r.x, w, r.y - r.x);
-      glClear(GL_COLOR_BUFFER_BIT);
-      d.uiRows.emplace_back(r.x, r.y);
+    const uint64_t digest = d.painter->queuedDigest();
+    // A still interface (the start screen, a panel waiting for a tap) is
+    // already in this target from the last time it was drawn into: on a
+    // software rasteriser its pictures are most of a big window's frame.
+    uiThere = digest != 0 && d.finalTarget->contentTag == digest;
+    if (!uiThere) {
+      glClearColor(0, 0, 0, 0);
+      glEnable(GL_SCISSOR_TEST);
+      for (const glm::ivec2 r : d.painter->rowsCovered()) {
+        glScissor(0, r.x, w, r.y - r.x);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
     }
-    glDisable(GL_SCISSOR_TEST);
+    for (const glm::ivec2 r : d.painter->rowsCovered()) d.uiRows.emplace_back(r.x, r.y);
+    d.finalTarget->contentTag = digest;
+  } else if (!direct) {
+    d.finalTarget->contentTag = 0;
   }
-  d.painter->flush();
+  d.stats.interfaceKept = uiThere;
+  if (uiThere) d.painter->discard();
+  else d.painter->flush();
 
   const RenderStats& rs = d.renderer->stats();
   d.stats.meshInstances = rs.instances;

@@ -79,6 +79,7 @@ struct FrameStats {
   bool stillShadowsMended = false;   // ... or mended only where still meshes came, went or moved
   float renderScale = 1;             // of the 3D view
   size_t uiVertices = 0;
+  bool interfaceKept = false;        // the interface was already in the frame's target, not drawn again
   long long opaqueShaded = -1;       // pixels the opaque meshes shaded, when counted (countShaded)
 };
 

@@ -107,6 +107,7 @@ void RenderTarget::release() {
 void RenderTarget::ensure(int w, int h, int samples) {
   if (w == w_ && h == h_ && samples == samples_ && fbo_) return;
   release();
+  contentTag = 0;
   w_ = w;
   h_ = h;
   samples_ = samples;

@@ -61,6 +61,9 @@ class RenderTarget {
   int width() const { return w_; }
   int height() const { return h_; }
   int samples() const { return samples_; }
+  // What the owner last drew into the colour buffer, as a digest of its
+  // own making; 0 (nothing known) whenever the buffers are made anew.
+  uint64_t contentTag = 0;
 
  private:
   void release();

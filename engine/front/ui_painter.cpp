@@ -333,6 +333,7 @@ void UiPainter::begin(int width, int height) {
   drawCalls_ = 0;
   ++frame_;
   if (cacheFull_) {
+    ++textureWrites_;
     cached_.clear();
     shelfX_ = shelfY_ = shelfH_ = 0;
     cacheFull_ = false;
@@ -491,6 +492,7 @@ int UiPainter::iconSlot(std::string_view name) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int l = 0; l <= kIconMips; ++l) {
     const int n = kIconCell >> l;
+    ++textureWrites_;
     glTexSubImage2D(GL_TEXTURE_2D, l, (slot % kIconsPerRow) * n, (slot / kIconsPerRow) * n, n, n, GL_RGBA, GL_UNSIGNED_BYTE,
                     levels[static_cast<size_t>(l)].data());
   }
@@ -718,6 +720,7 @@ void UiPainter::text(const Xform& x, const TextBlock& block, glm::vec2 origin, f
 void UiPainter::uploadAtlases() {
   int y0, y1;
   if (font_.takeDirtyRows(y0, y1)) {
+    ++textureWrites_;
     glBindTexture(GL_TEXTURE_2D, fontTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, FontAtlas::kAtlasSize, y1 - y0 + 1, GL_RED, GL_UNSIGNED_BYTE,
@@ -760,6 +763,7 @@ void UiPainter::drawRuns(size_t quads, const std::vector<Mode>& modes, glm::vec2
 }
 
 void UiPainter::fillCache() {
+  ++textureWrites_;
   GLint drawFbo = 0, viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -806,6 +810,28 @@ std::vector<glm::ivec2> UiPainter::rowsCovered() const {
       runs.push_back(s);
   }
   return runs;
+}
+
+uint64_t UiPainter::queuedDigest() const {
+  if (verts_.empty() || !cacheVerts_.empty() || font_.hasDirtyRows()) return 0;
+  // FNV-1a: a few thousand bytes a frame, and a collision would only show a
+  // stale interface until the next change.
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+  };
+  mix(verts_.data(), verts_.size() * sizeof(Vertex));
+  mix(modes_.data(), modes_.size() * sizeof(Mode));
+  mix(&width_, sizeof width_);
+  mix(&height_, sizeof height_);
+  mix(&textureWrites_, sizeof textureWrites_);
+  return h == 0 ? 1 : h;
+}
+
+void UiPainter::discard() {
+  verts_.clear();
+  modes_.clear();
 }
 
 void UiPainter::flush() {

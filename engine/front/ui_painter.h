@@ -66,6 +66,13 @@ class UiPainter {
   void setGreyed(float amount) { greyed_ = amount; }
   // Draws what was queued and clears the queue.
   void flush();
+  // A digest of what is queued and of every texture it reads, so that a
+  // target still holding a queue drawn with the same digest need not be
+  // drawn again; 0 when the queue must be drawn (work for the cache or the
+  // font atlas is pending, or nothing is queued).
+  uint64_t queuedDigest() const;
+  // Clears the queue without drawing it (its picture is already there).
+  void discard();
   size_t queuedVertices() const { return verts_.size(); }
   // The rows of the screen (from the bottom, with a pixel to spare each
   // side) that what is queued may draw into, as runs [first, end): the
@@ -185,6 +192,10 @@ class UiPainter {
   std::unique_ptr<IconBaker> baker_;
   float greyed_ = 0;
   int drawCalls_ = 0;
+  // Every write into a texture the quads read (the font and icon atlases,
+  // the cache): a queue's digest holds it, so a same queue over changed
+  // textures never passes for the picture already drawn.
+  uint64_t textureWrites_ = 0;
   bool fillInsides_ = true;
 };
 

@@ -385,6 +385,60 @@ TEST(Render3D, AHalfSizeViewPutUnderTheInterfaceOnReadBackLooksAsStretched) {
   EXPECT_GT(veil.b, veil.g) << "the veil's blue is not over the floor";
 }
 
+// A still interface over a composed half-size view is not drawn again into
+// a target that already holds it; the frame shown is the same, and the
+// first change of the interface shows at once.
+TEST(Render3D, AStillInterfaceIsKeptAndAChangedOneShowsAtOnce) {
+  REQUIRE_DISPLAY();
+  Runtime rt;
+  Scene& s = rt.newEmptyScene();
+  sun(s, {50, 30, 0});
+  mesh(s, "Box", MeshKind::Box, {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  GameObject& canvas = s.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  element(s, &canvas, "bar", {0, 0.9f}, {1, 1}, {0, 0}).addComponent<Image>().color = {1, 1, 1, 1};
+  auto& t = element(s, &canvas, "score", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 120}, {0, 200}).addComponent<Text>();
+  t.text = "SCORE 1234";
+  t.fontSize = 70;
+  const CameraPose pose = lookFrom({1.5f, 2.5f, -8}, {0, 0, 0});
+  rt.frame();
+  FrontConfig fc = visibleWindow();
+  fc.renderScale = 0.5f;
+  fc.queueFrames = true;
+  Front front(rt, fc);
+  front.setCameraOverride(pose);
+  auto frame = [&] {
+    front.render();
+    const Pixels px = front.readPixels();
+    front.showLatest();
+    return px;
+  };
+  frame();
+  if (!front.framesQueued()) GTEST_SKIP() << "this renderer swaps its frames";
+  // A few frames for the painter's own cache of still texts to settle.
+  Pixels before, still;
+  for (int i = 0; i < 6; ++i) before = frame();
+  for (int i = 0; i < 3; ++i) {
+    still = frame();
+    EXPECT_TRUE(front.stats().interfaceKept) << "the still interface was drawn again, frame " << i;
+    EXPECT_TRUE(still.rgba == before.rgba) << "a kept interface is not the one drawn";
+  }
+
+  t.text = "SCORE 99999";
+  rt.frame();
+  const Pixels changed = frame();
+  EXPECT_FALSE(front.stats().interfaceKept);
+  EXPECT_FALSE(changed.rgba == still.rgba) << "the new score does not show";
+  Front fresh(rt, fc);
+  fresh.setCameraOverride(pose);
+  fresh.render();
+  EXPECT_TRUE(fresh.readPixels().rgba == changed.rgba) << "the changed interface is not drawn as new";
+  // And the target the frame before last drew into catches up as well.
+  const Pixels next = frame();
+  EXPECT_FALSE(front.stats().interfaceKept);
+  EXPECT_TRUE(next.rgba == changed.rgba);
+}
+
 TEST(Render3D, ACameraLookingAlongZSeesPlusXOnTheRightAndPlusYUp) {
   REQUIRE_DISPLAY();
   Rig rig(270, 480);

@@ -52,9 +52,12 @@ TEST(MenuTextGlyphs, EveryCharacterOfEachTableIsInTheFaceThatDrawsIt) {
         const int face = font.faceFor(cp, bold);
         EXPECT_GE(face, 0) << code << ": U+" << std::hex << cp << " has no glyph" << (bold ? " (bold)" : "");
         // Japanese reads in one face; the Latin tables keep to DejaVu.
-        if (japanese && !isAscii(cp))
+        if (japanese && !isAscii(cp)) {
           EXPECT_EQ(face, kJapaneseFace) << code << ": U+" << std::hex << cp;
-        if (!japanese) EXPECT_NE(face, kJapaneseFace) << code << ": U+" << std::hex << cp;
+        }
+        if (!japanese) {
+          EXPECT_NE(face, kJapaneseFace) << code << ": U+" << std::hex << cp;
+        }
       }
     }
   }
