@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -431,6 +432,12 @@ int runBalance(int argc, char** argv) {
   try {
     engine::writeFileAtomic(p.out / "balance.json", sheet.dump(1) + "\n");
     engine::writeFileAtomic(p.out / "balance.md", game::balance::markdown(sheet));
+    // The atomic write makes a private temporary file (right for a player's
+    // save); a report is for sharing, like the plots beside it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const char* f : {"balance.json", "balance.md"})
+      std::filesystem::permissions(p.out / f, static_cast<std::filesystem::perms>(0666 & ~mask));
   } catch (const std::exception& e) {
     std::cerr << "balance: cannot write the sheet into " << p.out.string() << ": " << e.what() << "\n";
     return 5;
