@@ -172,9 +172,10 @@ class Builder {
 
  private:
   const TypeInfo& typeOf(const json& cj) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      ctx_.fail("a component needs a \"type\"");
-    const std::string type = cj["type"].get<std::string>();
+    // One look-up of the key: every component of every scene load comes here.
+    const auto it = cj.is_object() ? cj.find("type") : cj.end();
+    if (!cj.is_object() || it == cj.end() || !it->is_string()) ctx_.fail("a component needs a \"type\"");
+    const std::string& type = it->get_ref<const std::string&>();
     const TypeInfo* t = registry().find(type);
     if (!t) {
       LoadContext::Segment s(ctx_, "type");
