@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/data/log.h"
 
@@ -150,25 +153,45 @@ class ServiceDb {
   }
 
   void close() {
+    for (auto& [text, s] : statements_) sqlite3_finalize(s);
+    statements_.clear();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
   }
 
+  // A write is one step of a statement prepared once: the bots report an
+  // achievement step after step, and compiling the SQL each time cost more
+  // than storing the row.
   void run(const char* sql, const std::string& id, double real, int64_t integer, const std::string& text = {}) {
     if (!db_) return;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = statement(sql);
+    if (s) {
       sqlite3_bind_text(s, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
       if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_double(s, 2, real);
       if (sqlite3_bind_parameter_count(s) >= 3) sqlite3_bind_int64(s, 3, integer);
       if (sqlite3_bind_parameter_count(s) >= 4) sqlite3_bind_text(s, 4, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(s) == SQLITE_DONE) {
-        sqlite3_finalize(s);
-        return;
-      }
+      const bool done = sqlite3_step(s) == SQLITE_DONE;
+      const std::string error = done ? std::string() : sqlite3_errmsg(db_);
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+      if (done) return;
+      Log::error("game service database write failed: " + error);
+      return;
     }
     Log::error(std::string("game service database write failed: ") + sqlite3_errmsg(db_));
-    sqlite3_finalize(s);
+  }
+
+  // By the address of the statement's text: they are all literals here.
+  sqlite3_stmt* statement(const char* sql) {
+    for (auto& [text, s] : statements_)
+      if (text == sql) return s;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      return nullptr;
+    }
+    statements_.emplace_back(sql, s);
+    return s;
   }
 
   template <class F>
@@ -185,6 +208,7 @@ class ServiceDb {
   }
 
   sqlite3* db_ = nullptr;
+  std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
   std::string lastError_;
 };
 

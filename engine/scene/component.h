@@ -92,6 +92,11 @@ class Component {
   bool startQueued_ = false;
   static constexpr uint8_t kIdleUpdate = 1, kIdleLate = 2, kIdleFixed = 4;
   uint8_t idle_ = 0;
+  // What the scene last learnt of this component's class (the phases it
+  // lacks), and when: the phase lists are rebuilt whenever the scene's
+  // structure changes, and a look-up per component and phase showed.
+  uint8_t typeIdle_ = 0;
+  uint32_t typeIdleSeen_ = 0;
 
  public:
   static constexpr uint8_t kIdleTriggerEnter = 8, kIdleTriggerExit = 16, kIdleCollisionEnter = 32,

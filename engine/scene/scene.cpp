@@ -159,7 +159,10 @@ std::unordered_map<const std::type_info*, uint8_t>& idleByTypeInfo() {
   static std::unordered_map<const std::type_info*, uint8_t> m;
   return m;
 }
-uint8_t idleBitsOf(const Component& c) {
+// Moves on whenever a class is found to lack a phase, so that what each
+// component remembers of its class is known to be stale.
+uint32_t idleGeneration = 1;
+uint8_t idleBitsOfType(const Component& c) {
   const std::type_info& t = typeid(c);
   auto& fast = idleByTypeInfo();
   if (auto it = fast.find(&t); it != fast.end()) return it->second;
@@ -172,8 +175,17 @@ uint8_t idleBitsOf(const Component& c) {
 void learnIdle(const Component& c, uint8_t bit) {
   idleByType()[std::type_index(typeid(c))] |= bit;
   idleByTypeInfo().clear();
+  ++idleGeneration;
 }
 }  // namespace
+
+uint8_t Scene::idleBitsOf(Component& c) {
+  if (c.typeIdleSeen_ != idleGeneration) {
+    c.typeIdle_ = idleBitsOfType(c);
+    c.typeIdleSeen_ = idleGeneration;
+  }
+  return c.typeIdle_;
+}
 
 void Scene::callPhase(Phase phase) {
   static constexpr uint8_t idleBit[] = {Component::kIdleUpdate, Component::kIdleLate, Component::kIdleFixed};

@@ -128,6 +128,7 @@ class Scene {
     return true;
   }
   void notifyDestroy(GameObject& obj);
+  static uint8_t idleBitsOf(Component& c);
 
   SceneHost* runtime_;
   std::string name_;

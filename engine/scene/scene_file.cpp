@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/scene/assets.h"
@@ -108,8 +109,11 @@ class Builder {
   }
 
  private:
-  void readKey(GameObject* o, const std::string& key, const json& val, glm::vec3& pos, glm::quat& rot,
+  // Keys compare as views, length first: every key of every object of every
+  // scene load runs down this chain.
+  void readKey(GameObject* o, const std::string& keyText, const json& val, glm::vec3& pos, glm::quat& rot,
                glm::vec3& scale) {
+      const std::string_view key = keyText;
       if (key == "name") {
         std::string n;
         Codec<std::string>::read(val, n, ctx_);
@@ -153,7 +157,7 @@ class Builder {
         // applied below, once the children exist
       } else if (key == "prefab") {
       } else {
-        ctx_.fail("unknown key \"" + key + "\"");
+        ctx_.fail("unknown key \"" + keyText + "\"");
       }
   }
 
@@ -172,9 +176,10 @@ class Builder {
 
  private:
   const TypeInfo& typeOf(const json& cj) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      ctx_.fail("a component needs a \"type\"");
-    const std::string type = cj["type"].get<std::string>();
+    // One look-up of the key: every component of every scene load comes here.
+    const auto it = cj.is_object() ? cj.find("type") : cj.end();
+    if (!cj.is_object() || it == cj.end() || !it->is_string()) ctx_.fail("a component needs a \"type\"");
+    const std::string& type = it->get_ref<const std::string&>();
     const TypeInfo* t = registry().find(type);
     if (!t) {
       LoadContext::Segment s(ctx_, "type");

@@ -104,13 +104,14 @@ void Scheduler::run(double now) {
     if (e->due > now || e->seq >= madeBefore) break;
     std::pop_heap(heap_.begin(), heap_.end(), later);
     heap_.pop_back();
-    // Keep a copy: the call may cancel itself, which must not free it mid-run.
-    auto fn = e->fn;
+    // Called in place: a call that cancels itself only marks its entry, and
+    // nothing frees the running entry but this loop (sweeps and clear walk
+    // the heap, which no longer holds it).
     running_entry_ = e;
     if (guard_)
-      guard_(e->owner, e->name, fn);
+      guard_(e->owner, e->name, e->fn);
     else
-      fn();
+      e->fn();
     running_entry_ = nullptr;
     if (e->cancelled) {
       delete e;
