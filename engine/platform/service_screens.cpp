@@ -66,13 +66,13 @@ Frame layout(int w, int h) {
 void Services::afterLateUpdate(double) {
   GameService& g = games();
   const GameService::Screen screen = g.screen();
-  Overlay* o = host_.system<Overlay>();
-  if (!o) return;
   if (screen == GameService::Screen::None) {
     shownScreen_ = 0;
     scroll_ = 0;
     return;
   }
+  Overlay* o = host_.system<Overlay>();
+  if (!o) return;
   if (shownScreen_ != static_cast<int>(screen)) {
     shownScreen_ = static_cast<int>(screen);
     scroll_ = 0;

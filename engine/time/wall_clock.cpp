@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <regex>
+#include <string>
 
 #include "engine/time/clock.h"
 
@@ -79,6 +81,29 @@ std::string LocalDateTime::iso() const {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
   return buf;
+}
+
+std::optional<LocalDateTime> LocalDateTime::parseGeneral(std::string_view text) {
+  static const std::regex form(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?(?:\s*([AaPp])[Mm])?)?\s*$)");
+  const std::string s(text);
+  std::smatch m;
+  if (!std::regex_match(s, m, form)) return std::nullopt;
+  LocalDateTime t;
+  t.month = std::stoi(m[1]);
+  t.day = std::stoi(m[2]);
+  t.year = std::stoi(m[3]);
+  if (m[4].matched) {
+    t.hour = std::stoi(m[4]);
+    t.minute = std::stoi(m[5]);
+    if (m[6].matched) t.second = std::stoi(m[6]);
+    if (m[7].matched) {
+      if (t.hour < 1 || t.hour > 12) return std::nullopt;
+      const bool pm = m[7].str() == "P" || m[7].str() == "p";
+      t.hour = t.hour % 12 + (pm ? 12 : 0);
+    }
+  }
+  if (!t.valid()) return std::nullopt;
+  return t;
 }
 
 std::optional<LocalDateTime> LocalDateTime::parseIso(std::string_view s) {

@@ -26,6 +26,10 @@ struct LocalDateTime {
   // Exactly "YYYY-MM-DDTHH:MM:SS" (a space for the T, too) naming a real
   // calendar moment; nullopt otherwise.
   static std::optional<LocalDateTime> parseIso(std::string_view text);
+  // The invariant culture's general form, month first, the time optional,
+  // with or without AM/PM: "1/1/2018", "01/04/2027 15:04:05",
+  // "1/4/2027 3:04:05 PM"; nullopt unless it names a real moment.
+  static std::optional<LocalDateTime> parseGeneral(std::string_view text);
   bool valid() const;
   bool operator==(const LocalDateTime&) const = default;
 };

@@ -80,65 +80,45 @@ void Overlay::label(const OverlayRect& r, const std::string& text) {
   items_.back().plain = true;
 }
 
-void Overlay::label(const OverlayRect& r, const std::string& text, Color color, OverlayItem::Align align, bool bold,
-                    int fontSize) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Label;
+OverlayItem& Overlay::add(OverlayItem::Kind kind, const OverlayRect& r, const std::string& text) {
+  OverlayItem& i = items_.emplace_back();
+  i.kind = kind;
   i.rect = r;
   i.text = text;
+  return i;
+}
+
+void Overlay::label(const OverlayRect& r, const std::string& text, Color color, OverlayItem::Align align, bool bold,
+                    int fontSize) {
+  OverlayItem& i = add(OverlayItem::Kind::Label, r, text);
   i.fontSize = fontSize > 0 ? fontSize : fontSize_;
   i.color = color;
   i.align = align;
   i.bold = bold;
-  items_.push_back(std::move(i));
 }
 
 bool Overlay::button(const OverlayRect& r, const std::string& text) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Button;
-  i.rect = r;
-  i.text = text;
+  OverlayItem& i = add(OverlayItem::Kind::Button, r, text);
   i.fontSize = fontSize_;
   i.align = OverlayItem::Align::Center;
   i.hovered = r.contains(pointer_);
-  items_.push_back(std::move(i));
   for (const Release& rel : releases_)
     if (r.contains(rel.down) && r.contains(rel.up)) return true;
   return false;
 }
 
 void Overlay::box(const OverlayRect& r, const std::string& panel, Color color) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Box;
-  i.rect = r;
-  i.text = panel;
-  i.color = color;
-  items_.push_back(std::move(i));
+  add(OverlayItem::Kind::Box, r, panel).color = color;
 }
 
 void Overlay::icon(const OverlayRect& r, const std::string& name, Color tint) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Icon;
-  i.rect = r;
-  i.text = name;
-  i.color = tint;
-  items_.push_back(std::move(i));
+  add(OverlayItem::Kind::Icon, r, name).color = tint;
 }
 
-void Overlay::picture(const OverlayRect& r, const std::string& name) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Picture;
-  i.rect = r;
-  i.text = name;
-  items_.push_back(std::move(i));
-}
+void Overlay::picture(const OverlayRect& r, const std::string& name) { add(OverlayItem::Kind::Picture, r, name); }
 
 void Overlay::bar(const OverlayRect& r, float fill) {
-  OverlayItem i;
-  i.kind = OverlayItem::Kind::Bar;
-  i.rect = r;
-  i.value = std::clamp(fill, 0.0f, 1.0f);
-  items_.push_back(std::move(i));
+  add(OverlayItem::Kind::Bar, r, {}).value = std::clamp(fill, 0.0f, 1.0f);
 }
 
 std::vector<std::string> Overlay::texts() const {

@@ -105,6 +105,8 @@ class Overlay : public System {
 
  private:
   glm::vec2 flip(glm::vec2 bottomLeft) const;
+  // A new item of this frame's list, with what every kind has.
+  OverlayItem& add(OverlayItem::Kind kind, const OverlayRect& r, const std::string& text);
 
   SceneHost& host_;
   const Input& input_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "engine/data/log.h"
 #include "engine/data/prefs.h"
@@ -47,29 +46,6 @@ void show(const mainMenuManager::Obj& o, bool on) { o->setActive(on); }
 void show(const mainMenuManager::Txt& t, bool on) { t->gameObject().setActive(on); }
 
 engine::Button& button(const mainMenuManager::Obj& o) { return o->component<engine::Button>(); }
-
-// The culture's general form, month first: "1/1/2018", "1/4/2027 3:04:05 PM".
-std::optional<engine::LocalDateTime> parseGeneral(const std::string& s) {
-  static const std::regex form(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?(?:\s*([AaPp])[Mm])?)?\s*$)");
-  std::smatch m;
-  if (!std::regex_match(s, m, form)) return std::nullopt;
-  engine::LocalDateTime t;
-  t.month = std::stoi(m[1]);
-  t.day = std::stoi(m[2]);
-  t.year = std::stoi(m[3]);
-  if (m[4].matched) {
-    t.hour = std::stoi(m[4]);
-    t.minute = std::stoi(m[5]);
-    if (m[6].matched) t.second = std::stoi(m[6]);
-    if (m[7].matched) {
-      if (t.hour < 1 || t.hour > 12) return std::nullopt;
-      const bool pm = m[7].str() == "P" || m[7].str() == "p";
-      t.hour = t.hour % 12 + (pm ? 12 : 0);
-    }
-  }
-  if (!t.valid()) return std::nullopt;
-  return t;
-}
 
 }  // namespace
 
@@ -140,7 +116,7 @@ std::optional<engine::LocalDateTime> mainMenuManager::lastLogin() const {
   const std::string text =
       store.typeOf(PrefKeys::LastLogin) == engine::PrefType::String ? store.getString(PrefKeys::LastLogin) : kLastLoginAbsent;
   if (auto t = engine::LocalDateTime::parseIso(text)) return t;
-  if (auto t = parseGeneral(text)) return t;
+  if (auto t = engine::LocalDateTime::parseGeneral(text)) return t;
   engine::Log::warning("LastLogin " + quotedForLog(text) + " is not a date and time; counted as now (no cars added) and replaced");
   return std::nullopt;
 }

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <iomanip>
 #include <locale>
-#include <regex>
 #include <sstream>
 
 #include "engine/data/log.h"
@@ -52,23 +51,6 @@ std::tm toTm(const engine::LocalDateTime& t) {
   const int64_t days = engine::LocalDateTime{t.year, t.month, t.day}.secondsSinceEpoch() / 86400;
   tm.tm_wday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
   return tm;
-}
-
-std::optional<engine::LocalDateTime> parseInvariant(const std::string& s) {
-  static const std::regex form(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
-  std::smatch m;
-  if (!std::regex_match(s, m, form)) return std::nullopt;
-  engine::LocalDateTime t;
-  t.month = std::stoi(m[1]);
-  t.day = std::stoi(m[2]);
-  t.year = std::stoi(m[3]);
-  if (m[4].matched) {
-    t.hour = std::stoi(m[4]);
-    t.minute = std::stoi(m[5]);
-    if (m[6].matched) t.second = std::stoi(m[6]);
-  }
-  if (!t.valid()) return std::nullopt;
-  return t;
 }
 
 }  // namespace
@@ -124,7 +106,7 @@ std::optional<engine::LocalDateTime> parseCultureDateTime(std::string_view text)
       if (in.eof() && t.valid()) return t;
     }
   }
-  if (auto t = parseInvariant(s)) return t;
+  if (auto t = engine::LocalDateTime::parseGeneral(s)) return t;
   return engine::LocalDateTime::parseIso(text);
 }
 
@@ -138,7 +120,7 @@ engine::LocalDateTime UIManager::Settings::lastLogin() const {
   const std::string text = GamePrefs(*store, PrefReader::UIManager).getText(PrefKeys::LastLogin);
   if (auto t = parseCultureDateTime(text)) return t.value();
   engine::Log::warning("LastLogin \"" + text + "\" is not a date and time; read as " + kLastLoginDefault);
-  return *parseInvariant(kLastLoginDefault);
+  return *engine::LocalDateTime::parseGeneral(kLastLoginDefault);
 }
 
 void UIManager::Settings::setLastLogin(const engine::LocalDateTime& t) {
