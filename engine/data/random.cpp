@@ -6,6 +6,7 @@ namespace engine {
 namespace {
 struct RandomState {
   std::mt19937_64 game{0};
+  std::mt19937_64 looks{Random::kLooksSalt};
   std::mt19937_64* gen = &game;
   uint64_t seed = 0;
 };
@@ -28,7 +29,10 @@ double unit() { return static_cast<double>((*st().gen)() >> 11) * (1.0 / 9007199
 void Random::seed(uint64_t s) {
   st().seed = s;
   st().game.seed(s);
+  st().looks.seed(s ^ kLooksSalt);
 }
+
+std::mt19937_64& Random::looks() { return st().looks; }
 uint64_t Random::currentSeed() { return st().seed; }
 
 int Random::range(int a, int b) {

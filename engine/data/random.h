@@ -21,6 +21,11 @@ class Random {
   static uint64_t freshSeed();
   // The generator draws come from now (the game's, or one a Scope lent).
   static std::mt19937_64& engine();
+  // A second generator, seeded from the same seed, for what only looks
+  // random (an effect's turn): lent through a Scope, its draws leave the
+  // game's sequence, and so every seeded game's outcome, as they were.
+  static std::mt19937_64& looks();
+  static constexpr uint64_t kLooksSalt = 0x6c6f6f6b73ULL;
 
   // Sends every draw to another generator while it lives (a bot's own), so
   // that the game's sequence is left untouched.

@@ -18,11 +18,8 @@ void makePE::onTriggerEnter(const engine::Contact& c) {
 // A fresh draw per axis, each turn added to what is there: the effect never
 // comes back the same way twice.
 void randomParticleRotation::onEnable() {
-  if (!seeded_) {
-    looks_.seed(engine::Random::currentSeed() ^ kLooksSalt);
-    seeded_ = true;
-  }
-  engine::Random::Scope own(looks_);
+  // A look, not a rule of the game.
+  engine::Random::Scope own(engine::Random::looks());
   engine::GameObject& o = gameObject();
   if (x) o.setLocalEulerAngles(o.localEulerAngles() + glm::vec3(engine::Random::value() * 360, 0, 0));
   if (y) o.setLocalEulerAngles(o.localEulerAngles() + glm::vec3(0, engine::Random::value() * 360, 0));

@@ -2,9 +2,6 @@
 // Small helpers of the level's effects: a puff where a projectile enters a
 // trigger, a random turn of an effect each time it is switched on, and a
 // steady spin that can be switched on and off.
-#include <cstdint>
-#include <random>
-
 #include "engine/scene/component.h"
 
 namespace game {
@@ -25,16 +22,6 @@ class randomParticleRotation : public engine::Behaviour<randomParticleRotation> 
   bool z = false;
 
   void onEnable() override;
-
-  // Mixed into the run's seed for the looks' own generator.
-  static constexpr uint64_t kLooksSalt = 0x6c6f6f6b73ULL;
-
- private:
-  // A look, not a rule of the game: its draws come from a generator of its
-  // own (seeded from the run's seed), so that turning an effect leaves the
-  // game's sequence, and so every seeded game's outcome, as it was.
-  std::mt19937_64 looks_;
-  bool seeded_ = false;
 };
 
 // The spin steps on a schedule, so its rate is the same at any frame rate.

@@ -70,7 +70,7 @@ TEST(EffectsHelpers, RandomParticleRotationAddsAFreshDrawOnTheChosenAxesAtEachAc
     Scene& s = rt.newEmptyScene();
     // The draws the turns should be made of: the looks' own generator, seeded
     // from the run's seed, so that the game's own draws stay as they were.
-    Random::seed(99 ^ game::randomParticleRotation::kLooksSalt);
+    Random::seed(99 ^ Random::kLooksSalt);
     std::vector<float> draws;
     for (int i = 0; i < 4; ++i) draws.push_back(Random::value());
     Random::seed(99);
